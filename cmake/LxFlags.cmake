@@ -1,0 +1,23 @@
+# Compiler flags for every target of the project.
+#
+# Optimised by default. GCC 12 at plain -O2 uses the "very cheap" vector
+# cost model and leaves simple pixel loops (24 -> 16 bit conversion,
+# resampler rows) scalar; -fvect-cost-model=dynamic lets it vectorise them
+# (check with -fopt-info-vec).
+set(CMAKE_C_FLAGS_RELEASE "-O2 -fvect-cost-model=dynamic -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -fvect-cost-model=dynamic -DNDEBUG")
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g -fno-omit-frame-pointer")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g -fno-omit-frame-pointer")
+
+set(LX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+set(LX_SANITIZE "" CACHE STRING "sanitizer build: address (with undefined) or thread")
+if(LX_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(LX_SANITIZER_BUILD=1)
+elseif(LX_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  add_compile_definitions(LX_SANITIZER_BUILD=1)
+endif()

@@ -1,0 +1,40 @@
+# Helpers that give every target of one kind the same settings.
+
+# lx_target_defaults(target): warnings and hidden visibility; exported
+# symbols are marked explicitly (PLATAPI, the component's exports).
+function(lx_target_defaults target)
+  target_compile_options(${target} PRIVATE ${LX_WARNINGS})
+  set_target_properties(${target} PROPERTIES
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# lx_add_plugin(name SOURCES...): a codec plugin, a MODULE library without
+# the lib prefix in build/bin/Filters, linked to the one platform library.
+function(lx_add_plugin name)
+  add_library(${name} MODULE ${ARGN})
+  lx_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE lxplatform)
+  target_include_directories(${name} PRIVATE ${LX_SOURCE_DIR}/codecs/include)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${LX_FILTERS_DIR}
+    BUILD_RPATH "${LX_BIN_DIR}" INSTALL_RPATH "$ORIGIN/..;$ORIGIN/../../lib")
+endfunction()
+
+# lx_add_gtest(name SOURCES src... [LIBS lib...] [LABELS label...]): a
+# GoogleTest program registered with CTest. Label "threaded" puts it into
+# the ThreadSanitizer run; "nosan" keeps it out of the sanitizer runs.
+function(lx_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  lx_target_defaults(${name})
+  find_package(GTest REQUIRED)
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${T_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    LX_CORPUS_DIR="${LX_CORPUS_DIR}" LX_BIN_DIR="${LX_BIN_DIR}"
+    LX_SOURCE_DIR="${LX_SOURCE_DIR}" LX_FIXTURES_DIR="${LX_SOURCE_DIR}/tests/fixtures")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()

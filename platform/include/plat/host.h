@@ -1,0 +1,89 @@
+// The host API: what hosts and tests use to set up the platform, drive it
+// and look at it. Not part of the device's interface; the component never
+// includes this header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plat/types.h"
+
+namespace plathost {
+
+// Screen: a framebuffer of this size and depth (16 = RGB565, 24, 32).
+// May be called again to resize; the content is cleared to black.
+PLATCXXAPI bool InitScreen(int width, int height, int bitsPerPixel);
+PLATCXXAPI int ScreenWidth();
+PLATCXXAPI int ScreenHeight();
+PLATCXXAPI int ScreenBitsPerPixel();
+
+// Clock: real by default. In manual mode time stands still until the host
+// advances it (or a thread calls Sleep).
+PLATCXXAPI void SetManualClock(bool manual);
+PLATCXXAPI bool IsManualClock();
+PLATCXXAPI void AdvanceClock(DWORD milliseconds);
+// Advances the manual clock in steps of at most one timer's due time and
+// pumps the calling thread's messages after each step, so timers fire in
+// due order at their due times. On the real clock it pumps for that long.
+PLATCXXAPI void RunFor(DWORD milliseconds);
+
+// Registry: loads the .reg file (a missing file starts empty) and persists
+// every later change to it. An empty path keeps the registry in memory.
+PLATCXXAPI bool SetRegistryFile(const std::string &posixPath);
+PLATCXXAPI void ClearRegistry();
+
+// Memory status: a simulated figure of available physical bytes (0 = use
+// the real figure).
+PLATCXXAPI void SetSimulatedMemory(uint64_t availableBytes);
+
+// The executable path that GetModuleFileNameW(null) reports, in the
+// device's style; empty restores the real one.
+PLATCXXAPI void SetModulePath(const std::u16string &devicePath);
+
+// Path conversions between POSIX and the device's style.
+PLATCXXAPI std::u16string ToDevicePath(const std::string &posixPath);
+PLATCXXAPI std::string ToPosixPath(const std::u16string &devicePath);
+
+// A top-level window for the host, on the calling thread.
+PLATCXXAPI HWND CreateHostWindow(int x, int y, int width, int height, const std::u16string &title,
+                              WNDPROC proc);
+
+// Pumps the calling thread's messages until nothing is left to do: no
+// queued or sent message, no pending paint, no timer due and no worker
+// thread running. Returns false when the real-time bound passed first.
+PLATCXXAPI bool PumpUntilIdle(DWORD timeoutMs);
+// Pumps until cond() holds (checked after every message and while
+// waiting). Returns false when the real-time bound passed first.
+PLATCXXAPI bool PumpUntil(const std::function<bool()> &cond, DWORD timeoutMs);
+
+// Stylus input in screen coordinates.
+PLATCXXAPI void StylusDown(int x, int y);
+PLATCXXAPI void StylusMove(int x, int y);
+PLATCXXAPI void StylusUp(int x, int y);
+
+// Screen content as 8-bit RGB rows, top first. RGB565 expands by plain
+// shifts (r5 << 3, g6 << 2, b5 << 3) so known colours read back exactly.
+PLATCXXAPI std::vector<uint8_t> ReadScreenRgb();
+PLATCXXAPI bool SaveScreenPng(const std::string &posixPath);
+PLATCXXAPI bool SaveScreenRectPng(const std::string &posixPath, const RECT &rc);
+// Writes 8-bit RGB rows (top first) as a PNG.
+PLATCXXAPI bool SaveRgbPng(const std::string &posixPath, int width, int height, const uint8_t *rgb);
+// Contents of any bitmap as 8-bit RGB rows, top first.
+PLATCXXAPI bool ReadBitmapRgb(HBITMAP bmp, int *width, int *height, std::vector<uint8_t> *rgb);
+
+PLATCXXAPI std::u16string WindowText(HWND wnd);
+
+// Recorded requests that a real device would have acted on.
+struct MessageBoxRecord {
+  std::u16string text;
+  std::u16string caption;
+};
+PLATCXXAPI std::vector<MessageBoxRecord> TakeMessageBoxes();
+PLATCXXAPI std::vector<std::u16string> TakeSounds();
+
+// Loads the component (or any library) after the platform is set up.
+PLATCXXAPI HMODULE LoadComponent(const std::u16string &devicePath);
+
+}  // namespace plathost

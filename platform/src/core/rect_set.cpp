@@ -1,0 +1,113 @@
+#include "core/rect_set.h"
+
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+
+RECT Intersection(const RECT &a, const RECT &b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  return r;
+}
+
+// Appends the parts of 'a' outside 'b' (at most four rectangles).
+void AppendDifference(const RECT &a, const RECT &b, std::vector<RECT> &out) {
+  RECT cut = Intersection(a, b);
+  if (RectSet::Empty(cut)) {
+    out.push_back(a);
+    return;
+  }
+  if (a.top < cut.top) out.push_back(RECT{a.left, a.top, a.right, cut.top});
+  if (cut.bottom < a.bottom) out.push_back(RECT{a.left, cut.bottom, a.right, a.bottom});
+  if (a.left < cut.left) out.push_back(RECT{a.left, cut.top, cut.left, cut.bottom});
+  if (cut.right < a.right) out.push_back(RECT{cut.right, cut.top, a.right, cut.bottom});
+}
+
+}  // namespace
+
+RECT RectSet::Bounds() const {
+  if (rects_.empty()) return RECT{0, 0, 0, 0};
+  RECT b = rects_.front();
+  for (const RECT &r : rects_) {
+    b.left = std::min(b.left, r.left);
+    b.top = std::min(b.top, r.top);
+    b.right = std::max(b.right, r.right);
+    b.bottom = std::max(b.bottom, r.bottom);
+  }
+  return b;
+}
+
+bool RectSet::Contains(int x, int y) const {
+  for (const RECT &r : rects_)
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  return false;
+}
+
+void RectSet::Add(const RECT &rc) {
+  if (Empty(rc)) return;
+  // Keep the existing rectangles and add only the parts of rc they miss.
+  std::vector<RECT> pieces{rc};
+  for (const RECT &have : rects_) {
+    std::vector<RECT> next;
+    for (const RECT &p : pieces) AppendDifference(p, have, next);
+    pieces.swap(next);
+    if (pieces.empty()) return;
+  }
+  rects_.insert(rects_.end(), pieces.begin(), pieces.end());
+}
+
+void RectSet::Union(const RectSet &other) {
+  for (const RECT &r : other.rects_) Add(r);
+}
+
+void RectSet::Intersect(const RECT &rc) {
+  std::vector<RECT> out;
+  for (const RECT &r : rects_) {
+    RECT i = Intersection(r, rc);
+    if (!Empty(i)) out.push_back(i);
+  }
+  rects_.swap(out);
+}
+
+void RectSet::Intersect(const RectSet &other) {
+  std::vector<RECT> out;
+  for (const RECT &a : rects_)
+    for (const RECT &b : other.rects_) {
+      RECT i = Intersection(a, b);
+      if (!Empty(i)) out.push_back(i);
+    }
+  rects_.swap(out);
+}
+
+void RectSet::Subtract(const RECT &rc) {
+  if (Empty(rc)) return;
+  std::vector<RECT> out;
+  for (const RECT &r : rects_) AppendDifference(r, rc, out);
+  rects_.swap(out);
+}
+
+void RectSet::Subtract(const RectSet &other) {
+  for (const RECT &r : other.rects_) Subtract(r);
+}
+
+void RectSet::Offset(int dx, int dy) {
+  for (RECT &r : rects_) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+  }
+}
+
+bool RectSet::operator==(const RectSet &other) const {
+  RectSet a = *this;
+  a.Subtract(other);
+  if (!a.IsEmpty()) return false;
+  RectSet b = other;
+  b.Subtract(*this);
+  return b.IsEmpty();
+}
+
+}  // namespace plat
