@@ -1,0 +1,34 @@
+// Binding of a codec library: the three-step search (the executable's
+// folder, its Filters\ folder, the bare name), every entry point required or
+// the library counts as absent. Each photo object and image loader binds and
+// frees its own library.
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "plat/platform.h"
+
+class CodecLibrary {
+ public:
+  CodecLibrary() = default;
+  ~CodecLibrary() { Free(); }
+  CodecLibrary(const CodecLibrary &) = delete;
+  CodecLibrary &operator=(const CodecLibrary &) = delete;
+
+  // Frees a library already held, then searches for fileName ("zrJpegDec.dll")
+  // and looks up every name in entryPoints. Returns true when the library was
+  // found and has them all; otherwise it is freed and counts as absent.
+  bool Load(LPCWSTR fileName, std::initializer_list<LPCWSTR> entryPoints);
+  void Free();
+  bool IsLoaded() const { return module_ != nullptr; }
+  // The entry point at position i of the list given to Load.
+  template <typename Fn>
+  Fn Entry(size_t i) const {
+    return i < entries_.size() ? reinterpret_cast<Fn>(entries_[i]) : nullptr;
+  }
+
+ private:
+  HMODULE module_ = nullptr;
+  std::vector<FARPROC> entries_;
+};

@@ -1,0 +1,179 @@
+// CPhotoBase: the abstract photo. One object holds one picture file from
+// the moment it is opened until it is replaced: it loads the file on a
+// worker thread, keeps the decoded picture's size and the viewing state
+// (zoom, rotation, which part is shown and where) and the display buffer
+// the view paints, and reports every change to the view window by message.
+//
+// The virtual operations keep a fixed slot order (the numbers below); format
+// classes replace those marked "format" and may add their own after slot 30.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "plat/platform.h"
+
+class CWndPhotoView;
+
+// Format codes (GetType), taken from a path's extension.
+enum PhotoType : int32_t {
+  kPhotoBmp = 0,
+  kPhotoJpeg = 1,
+  kPhotoGif = 2,
+  kPhotoPng = 3,
+  kPhotoPcx = 4,
+  kPhotoTiff = 5,
+  kPhotoUnknown = -1,
+};
+
+// An owned block of bytes whose allocation failure is a result, not an
+// abort: Allocate returns false and leaves the block empty.
+class ByteBlock {
+ public:
+  ByteBlock() = default;
+  ByteBlock(ByteBlock &&) = default;
+  ByteBlock &operator=(ByteBlock &&) = default;
+  // Zero-filled; refuses sizes beyond kMaxBlock.
+  bool Allocate(uint64_t bytes);
+  void Reset() {
+    data_.reset();
+    size_ = 0;
+  }
+  uint8_t *get() const { return data_.get(); }
+  uint64_t size() const { return size_; }
+  explicit operator bool() const { return data_ != nullptr; }
+
+  static constexpr uint64_t kMaxBlock = uint64_t(1) << 31;  // 2 GiB
+
+ private:
+  std::unique_ptr<uint8_t[]> data_;
+  uint64_t size_ = 0;
+};
+
+class CPhotoBase {
+ public:
+  explicit CPhotoBase(HWND viewWindow);
+  CPhotoBase(const CPhotoBase &) = delete;
+  CPhotoBase &operator=(const CPhotoBase &) = delete;
+
+  // ---- virtual operations in slot order
+  virtual ~CPhotoBase();                                               // 0
+  virtual uint32_t Open(LPCWSTR path);                                 // 1
+  virtual HBITMAP GetThumbNail(LPCWSTR path, int width, int height);   // 2 format
+  virtual uint32_t GetFileInfo(LPCWSTR path, int *width, int *height); // 3 format
+  virtual int Close();                                                 // 4 format
+  virtual uint32_t Zoom(int zoomIn);                                   // 5
+  virtual uint32_t Zoom10();                                           // 6
+  virtual uint32_t Rotate(int angle);                                  // 7
+  virtual uint32_t Pan(int dx, int dy);                                // 8
+  virtual uint32_t Refit();                                            // 9
+  virtual int Draw(HDC dc);                                            // 10
+  virtual int DrawAlternate(HDC dc);                                   // 11
+  virtual int GetType();                                               // 12
+  virtual HBITMAP GetBitmap();                                         // 13
+  virtual int GetWidth();                                              // 14
+  virtual int GetHeight();                                             // 15
+  virtual void GetImageRect(RECT *rc);                                 // 16
+  virtual int GetPosInfo(int *zoomPercent, int *x, int *y);            // 17
+  virtual int CanZoomIn();                                             // 18
+  virtual int CanZoomOut();                                            // 19
+  virtual int LeaveDetail(int reason);                                 // 20 JPEG
+  virtual int Layout(double factor);                                   // 21
+  virtual int PrepareBuffer();                                         // 22 format may replace
+  virtual int Render();                                                // 23 format
+  virtual int RotateBuffer();                                          // 24
+  virtual uint32_t Decode();                                           // 25 format
+  virtual int NextFrame();                                             // 26 GIF, TIFF
+  virtual int Reserved27();                                            // 27 never called
+  virtual int GetFrameDelay();                                         // 28 GIF, TIFF
+  virtual uint32_t EnterDetail(int mode);                              // 29 JPEG
+  virtual uint32_t PanDetail(int dx, int dy);                          // 30 JPEG
+
+  // ---- non-virtual helpers for the view and the format classes
+  void SetOwnerView(CWndPhotoView *view) { ownerView = view; }
+  CWndPhotoView *OwnerView() const { return ownerView; }
+  HWND ViewWindow() const { return viewWindow; }
+  bool IsLoading() const { return loadThread.load() != nullptr; }
+
+  // The display buffer's row length (from the display header), -1 without
+  // a header.
+  int DisplayRowLength() const;
+  // Row length of a device-independent bitmap, in 64 bits.
+  static uint64_t RowLength(int bitsPerPixel, int64_t width) {
+    return ((static_cast<uint64_t>(bitsPerPixel) * static_cast<uint64_t>(width) + 31) / 32) * 4;
+  }
+  // Available physical memory (GlobalMemoryStatus).
+  static uint64_t AvailableMemory();
+
+  // The per-photo lock over the display and rotation buffers, the header
+  // and the geometry they describe. Taken by Render/PrepareBuffer/
+  // RotateBuffer callers on worker threads and by Draw/GetBitmap on the
+  // window thread; never held across a SendMessageW.
+  class BufferLock {
+   public:
+    explicit BufferLock(const CPhotoBase *photo);
+    ~BufferLock();
+    BufferLock(const BufferLock &) = delete;
+    BufferLock &operator=(const BufferLock &) = delete;
+
+   private:
+    const CPhotoBase *photo_;
+  };
+
+  // ---- members (the device's order, then ours)
+  std::atomic<bool> empty{true};
+  HWND viewWindow = nullptr;
+  int32_t type = kPhotoUnknown;
+  WCHAR path[MAX_PATH] = {};
+  int32_t bitsPerPixel = 24;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  HDC memoryDC = nullptr;
+  HBITMAP bitmap = nullptr;
+  ByteBlock displayHeader;  // a BITMAPINFOHEADER (52 bytes, or more with a colour table)
+  ByteBlock displayBuffer;
+  ByteBlock rotationBuffer;
+  double zoom = 0.0;
+  int32_t rotation = 0;
+  int32_t sourceX = 0, sourceY = 0;
+  int32_t scrollX = 0, scrollY = 0;
+  int32_t placementX = 0, placementY = 0;
+  int32_t bufferWidth = 0, bufferHeight = 0;
+  int32_t scale = 1;
+  RECT redrawRect = {0, 0, 0, 0};
+  std::atomic<HANDLE> loadThread{nullptr};
+  std::atomic<DWORD> loadThreadId{0};
+  CWndPhotoView *ownerView = nullptr;
+  std::atomic<int32_t> reduced{0};
+  std::atomic<int32_t> loadFailed{0};
+  std::atomic<int32_t> detailMode{0};
+  std::atomic<bool> ready{false};
+  std::atomic<bool> cycleDone{false};
+
+  // Set when the object is being destroyed while its load runs: the load
+  // thread stops at its next step and touches nothing after.
+  std::atomic<bool> stopRequested{false};
+
+  BITMAPINFOHEADER *Header() const { return reinterpret_cast<BITMAPINFOHEADER *>(displayHeader.get()); }
+
+ protected:
+  // The common tail of Zoom, Zoom10, Rotate and Refit: Layout(factor),
+  // PrepareBuffer, Render, RotateBuffer when turned, then WM_PHOTO_REDRAW
+  // with the reason and GetImageRect.
+  uint32_t CommonTail(double factor, int reason);
+  // Sends WM_PHOTO_REDRAW (reason, &redrawRect) to the view window.
+  void SendRedraw(int reason);
+  // Client size of the view window; false without a view window.
+  bool ClientSize(int *cw, int *ch) const;
+
+ private:
+  static DWORD LoadThreadMain(LPVOID self);
+  void RunLoad();
+  mutable CRITICAL_SECTION bufferLock_;
+};
+
+// The process-wide decode lock: every load holds it for its whole length,
+// so loads run one after another. Created on first use, thread-safe, and
+// alive for the whole process.
+CRITICAL_SECTION *DecodeLock();
