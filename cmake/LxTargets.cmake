@@ -38,3 +38,20 @@ function(lx_add_gtest name)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
+
+# lx_add_benchmark(name SOURCES src... [LIBS lib...]): a Google Benchmark
+# program in build/bench (scripts/bench.sh runs them all). Not a test.
+function(lx_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    message(STATUS "Google Benchmark not found: ${name} not built")
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  lx_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark Threads::Threads ${B_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    LX_CORPUS_DIR="${LX_CORPUS_DIR}" LX_BIN_DIR="${LX_BIN_DIR}" LX_SOURCE_DIR="${LX_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
