@@ -1,0 +1,210 @@
+#include "gif_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace zrgif {
+
+namespace {
+
+uint64_t DibRowLength(int bitsPerPixel, int width) {
+  return ((static_cast<uint64_t>(bitsPerPixel) * static_cast<uint64_t>(width) + 31) / 32) * 4;
+}
+
+std::u16string PathOf(const ZrInput &input) {
+  std::u16string p;
+  if (!input.path) return p;
+  const auto *s = static_cast<const char16_t *>(input.path);
+  for (uint32_t i = 0; i < input.length / 2 && s[i]; ++i) p.push_back(s[i]);
+  return p;
+}
+
+BITMAPINFOHEADER MakeHeader(int width, int height, int bits, uint32_t coloursUsed, uint64_t imageSize) {
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  h.biWidth = width;
+  h.biHeight = height;  // positive: bottom row first
+  h.biPlanes = 1;
+  h.biBitCount = static_cast<WORD>(bits);
+  h.biCompression = BI_RGB;
+  h.biSizeImage = static_cast<DWORD>(imageSize);
+  h.biClrUsed = coloursUsed;
+  return h;
+}
+
+}  // namespace
+
+bool Decoder::SamePath(const ZrInput &input) const { return loaded_ && PathOf(input) == path_; }
+
+bool Decoder::Load(const ZrInput &input) {
+  loaded_ = false;
+  anim_ = Animation();
+  next_ = 0;
+  path_ = PathOf(input);
+  std::unique_ptr<ZrByteSource> src = opener_(input);
+  if (!src) return false;
+  if (ReadAnimation(*src, &anim_) != Status::kOk) return false;
+  try {
+    uint64_t pixels = static_cast<uint64_t>(anim_.width) * static_cast<uint64_t>(anim_.height);
+    canvas_.assign(pixels * 4, 0);
+    saved_.clear();
+  } catch (const std::bad_alloc &) {
+    anim_ = Animation();
+    return false;
+  }
+  loaded_ = true;
+  return true;
+}
+
+ZRRESULT Decoder::GetParameter(const ZrInput &input, ZrGifPictureRecord *record, uint32_t request) {
+  if (record) *record = {};
+  if (request == 1) {
+    // Size only; the next Process reads the file afresh.
+    loaded_ = false;
+    std::unique_ptr<ZrByteSource> src = opener_(input);
+    int w = 0, h = 0;
+    if (!src || ReadScreenSize(*src, &w, &h) != Status::kOk) return kZrFailed;
+    if (record) {
+      record->width = w;
+      record->height = h;
+    }
+    return kZrOk;
+  }
+  if (!Load(input)) return kZrFailed;
+  if (record) *record = {static_cast<int32_t>(anim_.frames.size()), anim_.width, anim_.height};
+  return kZrOk;
+}
+
+void Decoder::ResetCanvas() { std::fill(canvas_.begin(), canvas_.end(), 0); }
+
+void Decoder::DisposeFrame(size_t index) {
+  const Frame &f = anim_.frames[index];
+  const size_t stride = static_cast<size_t>(anim_.width) * 4;
+  if (f.disposal == kDisposeBackground) {
+    // Restoring to the background leaves the area transparent, as viewers
+    // of animated GIFs commonly do (the background colour index is ignored).
+    for (int y = 0; y < f.height; ++y)
+      std::memset(canvas_.data() + (f.top + y) * stride + f.left * 4, 0, static_cast<size_t>(f.width) * 4);
+  } else if (f.disposal == kDisposePrevious && !saved_.empty()) {
+    const size_t rowBytes = static_cast<size_t>(f.width) * 4;
+    for (int y = 0; y < f.height; ++y)
+      std::memcpy(canvas_.data() + (f.top + y) * stride + f.left * 4, saved_.data() + y * rowBytes, rowBytes);
+  }
+}
+
+void Decoder::DrawFrame(size_t index) {
+  const Frame &f = anim_.frames[index];
+  const size_t stride = static_cast<size_t>(anim_.width) * 4;
+  if (f.disposal == kDisposePrevious) {
+    const size_t rowBytes = static_cast<size_t>(f.width) * 4;
+    saved_.resize(rowBytes * static_cast<size_t>(f.height));
+    for (int y = 0; y < f.height; ++y)
+      std::memcpy(saved_.data() + y * rowBytes, canvas_.data() + (f.top + y) * stride + f.left * 4, rowBytes);
+  }
+  const int key = f.transparentIndex;
+  for (int y = 0; y < f.height; ++y) {
+    const uint8_t *src = f.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(f.width);
+    uint8_t *dst = canvas_.data() + (f.top + y) * stride + f.left * 4;
+    for (int x = 0; x < f.width; ++x, dst += 4) {
+      int i = src[x];
+      if (i == key) continue;
+      const RGBQUAD &c = f.palette[i];
+      dst[0] = c.rgbBlue;
+      dst[1] = c.rgbGreen;
+      dst[2] = c.rgbRed;
+      dst[3] = 255;
+    }
+  }
+}
+
+void Decoder::DeliverPaletted(const Frame &f, bool withKey, ZrFrameRecord *out) {
+  const int w = anim_.width, h = anim_.height;
+  const uint64_t stride = DibRowLength(8, w);
+  bitmapInfo_.assign(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+  BITMAPINFOHEADER hdr = MakeHeader(w, h, 8, 256, stride * static_cast<uint64_t>(h));
+  std::memcpy(bitmapInfo_.data(), &hdr, sizeof hdr);
+  std::memcpy(bitmapInfo_.data() + sizeof hdr, f.palette, sizeof f.palette);
+  pixels_.assign(stride * static_cast<uint64_t>(h), 0);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(pixels_.data() + static_cast<size_t>(h - 1 - y) * stride,
+                f.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w));
+  alpha_.clear();
+  out->transparentIndex = withKey ? f.transparentIndex : -1;
+  out->alpha = nullptr;
+  out->paletteLength = 256 * sizeof(RGBQUAD);
+}
+
+void Decoder::DeliverCanvas(ZrFrameRecord *out) {
+  const int w = anim_.width, h = anim_.height;
+  const uint64_t stride = DibRowLength(24, w);
+  bitmapInfo_.assign(sizeof(BITMAPINFOHEADER), 0);
+  BITMAPINFOHEADER hdr = MakeHeader(w, h, 24, 0, stride * static_cast<uint64_t>(h));
+  std::memcpy(bitmapInfo_.data(), &hdr, sizeof hdr);
+  pixels_.assign(stride * static_cast<uint64_t>(h), 0);
+  alpha_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  bool opaque = true;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t *src = canvas_.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+    const size_t outRow = static_cast<size_t>(h - 1 - y);
+    uint8_t *dst = pixels_.data() + outRow * stride;
+    uint8_t *a = alpha_.data() + outRow * static_cast<size_t>(w);
+    for (int x = 0; x < w; ++x) {
+      dst[3 * x] = src[4 * x];
+      dst[3 * x + 1] = src[4 * x + 1];
+      dst[3 * x + 2] = src[4 * x + 2];
+      a[x] = src[4 * x + 3];
+      opaque &= a[x] == 255;
+    }
+  }
+  // A fully opaque screen needs no alpha plane, so the viewer copies it as
+  // delivered instead of blending.
+  if (opaque) alpha_.clear();
+  out->transparentIndex = -1;
+  out->alpha = alpha_.empty() ? nullptr : alpha_.data();
+  out->paletteLength = 0;
+}
+
+ZRRESULT Decoder::Process(const ZrInput &input, ZrFrameRecord *frame, ZrGifInfoBlock *info) {
+  if (!frame) return kZrFailed;
+  *frame = {};
+  if (!SamePath(input) && !Load(input)) return kZrFailed;
+  if (anim_.frames.empty()) return kZrFailed;
+  try {
+    if (next_ >= anim_.frames.size()) next_ = 0;
+    const size_t index = next_;
+    if (index == 0) {
+      ResetCanvas();
+    } else {
+      DisposeFrame(index - 1);
+    }
+    const Frame &f = anim_.frames[index];
+    DrawFrame(index);
+    // A frame that covers the whole screen and lets nothing of the frames
+    // before it show through is delivered paletted, so the viewer can keep
+    // it in its own depth; every other frame as the composed screen.
+    if (f.coversScreen && (f.transparentIndex < 0 || index == 0))
+      DeliverPaletted(f, index == 0, frame);
+    else
+      DeliverCanvas(frame);
+    next_ = index + 1;
+
+    frame->bitmapInfo = bitmapInfo_.data();
+    frame->header = reinterpret_cast<const BITMAPINFOHEADER *>(bitmapInfo_.data());
+    frame->colourTable = frame->paletteLength
+                             ? reinterpret_cast<const RGBQUAD *>(bitmapInfo_.data() + sizeof(BITMAPINFOHEADER))
+                             : nullptr;
+    frame->pixels = pixels_.data();
+    frame->delayMs = f.delayMs;
+    frame->transparentColour = 0;
+    frame->globalAlpha = 255;
+    frame->paletteAlpha = 0;
+    if (info) info->picture = {static_cast<int32_t>(anim_.frames.size()), anim_.width, anim_.height};
+    return kZrOk;
+  } catch (const std::bad_alloc &) {
+    *frame = {};
+    return kZrFailed;
+  }
+}
+
+}  // namespace zrgif
