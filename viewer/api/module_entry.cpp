@@ -1,0 +1,19 @@
+// The component's attach/detach entry: the platform calls it when the
+// library is first loaded and when it is last freed. Process-wide objects
+// (the settings store, then the language table) are built at attach and
+// destroyed in the reverse order at detach.
+#include "lxviewer/lxviewer.h"
+
+extern "C" __attribute__((visibility("default"))) BOOL DllMain(HMODULE module, DWORD reason, LPVOID reserved) {
+  switch (reason) {
+    case DLL_PROCESS_ATTACH:
+      // The settings store and the language table are built here once
+      // they exist; nothing else needs building at load.
+      break;
+    case DLL_PROCESS_DETACH:
+      break;
+    default:
+      break;
+  }
+  return TRUE;
+}

@@ -1,0 +1,161 @@
+#include "api/viewer_handle.h"
+
+#include <memory>
+#include <new>
+
+#include "api/photo_factory.h"
+#include "api/photo_types.h"
+#include "lxviewer/lxviewer.h"
+#include "view/photo_view.h"
+
+namespace {
+
+// How long opening a file waits for a GIF or TIFF frame step to end:
+// this many sleeps of 1 ms.
+constexpr int kBusyWaitSleeps = 1001;
+
+// Paths must fit the photo's path buffer with their terminator; a longer
+// one is refused rather than cut into another file's name.
+bool PathFits(LPCWSTR path) { return path && lstrlenW(path) < MAX_PATH; }
+
+}  // namespace
+
+CViewerHandle::~CViewerHandle() {
+  // The photo goes first, while the view can still answer what its load
+  // thread sends; then the view and its window.
+  DestroyPhoto();
+  if (view_) {
+    if (view_->m_hWnd) view_->DestroyWindow();
+    delete view_;
+    view_ = nullptr;
+  }
+  effectView_ = nullptr;
+}
+
+HWND CViewerHandle::ViewWindow() const {
+  return view_ && view_->m_hWnd && IsWindow(view_->m_hWnd) ? view_->m_hWnd : nullptr;
+}
+
+HWND CViewerHandle::CreateView(HWND parent, int x, int y, int width, int height, COLORREF background) {
+  if (ViewWindow()) return nullptr;
+  if (!view_) {
+    view_ = new (std::nothrow) CWndPhotoView;
+    if (!view_) return nullptr;
+  }
+  view_->SetBackColor(background, FALSE);
+  const RECT rect = {x, y, x + width, y + height};
+  if (!view_->CreateView(parent, rect)) return nullptr;
+  return view_->m_hWnd;
+}
+
+void CViewerHandle::DestroyPhoto() {
+  if (!photo_) return;
+  if (view_) view_->SetPhoto(nullptr);
+  delete photo_;
+  photo_ = nullptr;
+}
+
+uint32_t CViewerHandle::OpenFile(LPCWSTR path) {
+  uint32_t &result = lastOpenResult_;
+  if (!ViewWindow()) return result = LX_E_NO_VIEW;
+
+  if (photo_) {
+    // A load or frame step of the current photo still runs: drop the request.
+    if (!photo_->ready.load()) return result = LX_E_BUSY;
+    const int type = photo_->GetType();
+    if (type == kPhotoGif || type == kPhotoTiff) {
+      view_->KillTimer(type == kPhotoGif ? kFrameTimer : kPageTimer);
+      view_->JoinFrameStep();
+      int sleeps = 0;
+      while (view_->IsBusy()) {
+        if (sleeps == kBusyWaitSleeps) return result = LX_E_BUSY;
+        Sleep(1);
+        ++sleeps;
+      }
+    }
+    DestroyPhoto();
+  }
+
+  uint32_t failure = LX_OK;
+  CPhotoBase *photo = CreatePhoto(PhotoTypeFromPath(path), view_->m_hWnd, &failure);
+  if (!photo) return result = failure;
+  photo->SetOwnerView(view_);
+  photo_ = photo;
+  view_->SetPhoto(photo);
+  return result = photo->Open(path);
+}
+
+uint32_t CViewerHandle::Zoom(int zoomIn) {
+  if (!photo_) return LX_E_NOTHING;
+  return photo_->Zoom(zoomIn);
+}
+
+uint32_t CViewerHandle::Zoom10() {
+  if (!photo_) return LX_E_NOTHING;
+  return photo_->Zoom10();
+}
+
+uint32_t CViewerHandle::Rotate(int degrees) {
+  if (!photo_) return LX_E_NOTHING;
+  return photo_->Rotate(degrees);
+}
+
+void CViewerHandle::GetPhotoSize(int *width, int *height) {
+  if (!photo_) return;
+  if (width) *width = photo_->GetWidth();
+  if (height) *height = photo_->GetHeight();
+}
+
+void CViewerHandle::GetPosInfo(int *zoomPercent, int *x, int *y) {
+  if (!photo_) return;
+  int zoom = 0, sx = 0, sy = 0;
+  photo_->GetPosInfo(&zoom, &sx, &sy);
+  if (zoomPercent) *zoomPercent = zoom;
+  if (x) *x = sx;
+  if (y) *y = sy;
+}
+
+int CViewerHandle::CanZoomIn() { return photo_ ? photo_->CanZoomIn() : 0; }
+
+int CViewerHandle::CanZoomOut() { return photo_ ? photo_->CanZoomOut() : 0; }
+
+CPhotoBase *CViewerHandle::CreateTemporaryPhoto(LPCWSTR path, uint32_t *failure) {
+  CPhotoBase *photo = CreatePhoto(PhotoTypeFromPath(path), ViewWindow(), failure);
+  if (photo) photo->SetOwnerView(view_);
+  return photo;
+}
+
+HBITMAP CViewerHandle::GetThumbNail(LPCWSTR path, int width, int height) {
+  if (!PathFits(path)) return nullptr;
+  uint32_t failure = LX_OK;
+  std::unique_ptr<CPhotoBase> photo(CreateTemporaryPhoto(path, &failure));
+  if (!photo) return nullptr;
+  return photo->GetThumbNail(path, width, height);
+}
+
+uint32_t CViewerHandle::GetFileInfo(LPCWSTR path, int *width, int *height) {
+  uint32_t failure = LX_OK;
+  std::unique_ptr<CPhotoBase> photo(CreateTemporaryPhoto(path, &failure));
+  if (!photo) {
+    // An unsupported extension and a failed allocation read alike; a
+    // format whose class is missing says so.
+    return failure == LX_E_NO_CODEC ? LX_E_NO_CODEC : LX_E_NOTHING;
+  }
+  if (!PathFits(path)) return LX_E_CANNOT_OPEN;
+  // The format writes the size through both pointers: give it our own
+  // when the caller passed none.
+  int ownWidth = 0, ownHeight = 0;
+  return photo->GetFileInfo(path, width ? width : &ownWidth, height ? height : &ownHeight);
+}
+
+uint32_t CViewerHandle::SetSlideshowInterval(int milliseconds) {
+  if (!view_) return LX_E_NOTHING;
+  view_->SetSlideshowInterval(static_cast<DWORD>(milliseconds));
+  return LX_OK;
+}
+
+uint32_t CViewerHandle::SetEffect(int effect) {
+  if (!view_) return LX_E_NOTHING;
+  view_->SetEffectIndex(effect);
+  return LX_OK;
+}

@@ -1,0 +1,70 @@
+// CViewerHandle: what stands behind the handle that zrLxInit returns. It
+// owns the photo view, the photo object of the file last opened and the
+// effect demonstration window, and carries out the exports' requests.
+#pragma once
+
+#include <cstdint>
+
+#include "photo/photo_base.h"
+#include "lxviewer/lxviewer.h"
+#include "plat/platform.h"
+
+class CWndPhotoView;
+class CWndEffectView;
+
+class CViewerHandle {
+ public:
+  CViewerHandle() = default;
+  // Destroys the photo (joining its load when one runs), the view and the
+  // demonstration window.
+  virtual ~CViewerHandle();
+  CViewerHandle(const CViewerHandle &) = delete;
+  CViewerHandle &operator=(const CViewerHandle &) = delete;
+
+  // The view window as a child of parent; null when the handle already
+  // has a view window (that one stays) or creation fails.
+  HWND CreateView(HWND parent, int x, int y, int width, int height, COLORREF background);
+
+  // The open-file operation: retires the current photo, makes one of the
+  // class the extension names and starts its load. Returns 0 when a load
+  // was started, else the refusal's code; the result is also recorded.
+  uint32_t OpenFile(LPCWSTR path);
+  // The result of the last OpenFile; LX_E_NOTHING before the first.
+  uint32_t LastOpenResult() const { return lastOpenResult_; }
+
+  // Forwarded to the photo; LX_E_NOTHING without one.
+  uint32_t Zoom(int zoomIn);
+  uint32_t Zoom10();
+  uint32_t Rotate(int degrees);
+  // Without a photo nothing is written.
+  void GetPhotoSize(int *width, int *height);
+  void GetPosInfo(int *zoomPercent, int *x, int *y);
+  int CanZoomIn();
+  int CanZoomOut();
+
+  // Made by a temporary photo object of the path's class; the current
+  // photo is not touched.
+  HBITMAP GetThumbNail(LPCWSTR path, int width, int height);
+  uint32_t GetFileInfo(LPCWSTR path, int *width, int *height);
+
+  // Slideshow and effect settings kept in the view; LX_E_NOTHING without one.
+  uint32_t SetSlideshowInterval(int milliseconds);
+  uint32_t SetEffect(int effect);
+
+  CWndPhotoView *View() const { return view_; }
+  CPhotoBase *Photo() const { return photo_; }
+
+ private:
+  // Destroys the current photo; the view lets go of it in the same step
+  // and repaints its background.
+  void DestroyPhoto();
+  // A temporary photo for thumbnails and file information, or null with
+  // the reason in *failure.
+  CPhotoBase *CreateTemporaryPhoto(LPCWSTR path, uint32_t *failure);
+  HWND ViewWindow() const;
+
+  CWndPhotoView *view_ = nullptr;
+  CPhotoBase *photo_ = nullptr;
+  CWndEffectView *effectView_ = nullptr;  // the demonstration window comes later
+  uint32_t lastOpenResult_ = LX_E_NOTHING;
+};

@@ -1,0 +1,153 @@
+// CWndPhotoView: the window in which pictures appear. It paints the
+// current photo (or the slideshow's own photo), frames it with the
+// background colour, passes the photo messages on to its parent so the
+// host hears about every load, turns stylus drags into pans and double
+// taps into full size and back, and steps animated pictures on a thread of
+// its own when their frame timers fire.
+//
+// Threads: the window's handlers run on the thread that created it. Photo
+// load threads reach it by synchronous messages and by clearing the busy
+// flag; the frame step thread clears busy when it ends. The view keeps the
+// frame step thread's handle and joins it (serving messages sent to it
+// meanwhile) before its current photo is replaced or it is destroyed.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "afx/framework.h"
+#include "photo/photo_base.h"
+
+// Timers on the view window.
+constexpr UINT_PTR kSlideshowTimer = 180;
+constexpr UINT_PTR kFrameTimer = 181;  // next GIF frame
+constexpr UINT_PTR kPageTimer = 182;   // next TIFF page
+
+// Commands of the zoom buttons.
+constexpr UINT kCommandZoomIn = 4001;
+constexpr UINT kCommandZoomOut = 4002;
+constexpr UINT kCommandZoomOne = 4003;
+
+constexpr DWORD kDefaultSlideshowInterval = 4000;
+
+class CWndPhotoView : public CWnd {
+ public:
+  CWndPhotoView() = default;
+  // Joins a running frame step and destroys the window if it still
+  // exists. Never destroys the current photo, which is the handle's.
+  ~CWndPhotoView() override;
+
+  const char *GetRuntimeClassName() const override { return "CWndPhotoView"; }
+
+  // Creates the window: the framework's default class, name "PhotoView",
+  // WS_CHILD | WS_VISIBLE, rect in the parent's client coordinates, id 0.
+  BOOL CreateView(HWND parent, const RECT &rect);
+
+  // Stores the background colour (0x00BBGGRR); with repaint, invalidates
+  // the whole window (no erase) when it exists.
+  void SetBackColor(COLORREF colour, BOOL repaint);
+  COLORREF BackColor() const { return backColour_; }
+
+  // Makes photo the current photo (not owned; null clears it). A running
+  // frame step is joined first, the one-to-one flag is cleared (a new
+  // photo starts in the normal view) and the window is invalidated, so
+  // without a photo it repaints its background.
+  void SetPhoto(CPhotoBase *photo);
+  CPhotoBase *Photo() const { return photo_; }
+
+  // Fills the background around the current picture (the slideshow's
+  // during a slideshow). Returns 1, or 0 when there is no picture to
+  // frame. With a null dc it draws through a client-area context of its own.
+  int PaintBorders(HDC dc);
+  // Fills rc with the background colour through an off-screen bitmap.
+  // With a null dc it draws through a client-area context of its own.
+  void FillBackground(HDC dc, const RECT &rc);
+
+  // The busy flag: set while a load or a frame step is under way.
+  bool IsBusy() const { return busy_.load(std::memory_order_acquire); }
+  void ClearBusy() { busy_.store(false, std::memory_order_release); }
+
+  // Waits until a running frame step thread has ended and releases its
+  // handle; messages sent to this thread meanwhile are handled.
+  void JoinFrameStep();
+  bool FrameStepRunning() const { return frameStepThread_ != nullptr; }
+
+  // Slideshow settings kept for the slideshow (interval in ms, transition
+  // index; 0 = none).
+  void SetSlideshowInterval(DWORD milliseconds) { slideshowInterval_ = milliseconds; }
+  DWORD SlideshowInterval() const { return slideshowInterval_; }
+  void SetEffectIndex(int index) { effectIndex_ = index; }
+  int EffectIndex() const { return effectIndex_; }
+  bool SlideshowOn() const { return slideshowOn_; }
+
+  bool FullSizeOn() const { return fullSizeOn_; }
+  const RECT &SavedRect() const { return savedRect_; }
+  bool OneToOneOn() const { return oneToOne_ != 0; }
+
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  // Message handlers.
+  LRESULT OnCreate(WPARAM wp, LPARAM lp);
+  void OnDestroy();
+  void OnPaint();
+  LRESULT OnEraseBackground(HDC dc);
+  LRESULT OnPhotoLoadStart(WPARAM wp, LPARAM lp);
+  LRESULT OnPhotoRedraw(WPARAM wp, LPARAM lp);
+  LRESULT OnPhotoLoadDone(WPARAM wp, LPARAM lp);
+  LRESULT OnEffectDone();
+  void OnTimer(UINT_PTR id);
+  // Each returns true when the default handling should follow.
+  bool OnLButtonDown(WPARAM flags, int x, int y);
+  bool OnLButtonDblClk();
+  void OnMouseMove(WPARAM flags, int x, int y);
+  // True when the command was one of the view's.
+  bool OnCommand(UINT id);
+
+  // Sends a photo message on to the parent unchanged.
+  void ForwardToParent(UINT msg, WPARAM wp, LPARAM lp);
+  void FillClient(HDC dc);
+  // Starts a frame step for timer id when the photo is of the timer's kind.
+  void StepFrameOnTimer(UINT_PTR id, int photoType);
+  static DWORD FrameStepMain(LPVOID view);
+  void RunFrameStep();
+  void EnterFullSize();
+  void LeaveFullSize();
+  // Ends a slideshow at a tap on its picture and tells the parent.
+  void EndSlideshowByTap();
+  void StopSlideshowQuietly();
+  void ShowNextSlide();
+  // Brings the slideshow's new picture on screen through the chosen effect.
+  void StartTransition();
+  // Shows the three zoom buttons when the skin has them.
+  void ShowZoomButtons();
+  void WriteDragReadout(int dx, int dy);
+
+  COLORREF backColour_ = 0;
+  CPhotoBase *photo_ = nullptr;  // the handle's; not owned
+  int32_t lastPointerX_ = 0;
+  int32_t lastPointerY_ = 0;
+  std::atomic<bool> busy_{false};
+
+  // Slideshow state.
+  std::vector<std::array<WCHAR, MAX_PATH>> slideshowList_;
+  int32_t listCount_ = 0;
+  int32_t listIndex_ = 0;
+  bool effectRunning_ = false;
+  int32_t effectIndex_ = 0;
+  std::unique_ptr<CPhotoBase> slideshowPhoto_;
+  DWORD slideshowInterval_ = kDefaultSlideshowInterval;
+  int32_t slideshowCounter_ = 0;
+
+  HWND parent_ = nullptr;  // cached when the view enlarges itself
+  RECT savedRect_ = {0, 0, 0, 0};
+  bool slideshowOn_ = false;
+  bool fullSizeOn_ = false;
+  WCHAR lastSlideshowFile_[MAX_PATH] = {};
+  // Written and read on the window thread only; the step thread never
+  // touches it.
+  HANDLE frameStepThread_ = nullptr;
+  int32_t oneToOne_ = 0;
+};

@@ -1,0 +1,77 @@
+// CWndPhotoView: painting the picture and the background around it.
+#include <optional>
+
+#include "view/gdi_owners.h"
+#include "view/photo_view.h"
+
+void CWndPhotoView::OnPaint() {
+  CPaintDC dc(this);
+  if (!PaintBorders(dc.m_hDC) && !slideshowOn_) FillClient(dc.m_hDC);
+  if (slideshowPhoto_) {
+    slideshowPhoto_->Draw(dc.m_hDC);
+  } else if (photo_) {
+    if (photo_->reduced.load() == 1 && oneToOne_ == 1) {
+      photo_->DrawAlternate(dc.m_hDC);
+    } else {
+      photo_->Draw(dc.m_hDC);
+    }
+  }
+}
+
+LRESULT CWndPhotoView::OnEraseBackground(HDC dc) {
+  FillClient(dc);
+  return 1;
+}
+
+void CWndPhotoView::FillClient(HDC dc) {
+  RECT client;
+  GetClientRect(&client);
+  FillBackground(dc, client);
+}
+
+int CWndPhotoView::PaintBorders(HDC dc) {
+  CPhotoBase *framed = (slideshowOn_ && slideshowPhoto_) ? slideshowPhoto_.get() : photo_;
+  if (!framed) return 0;
+  RECT picture;
+  {
+    // A load or frame step may be laying the picture out on its thread.
+    CPhotoBase::BufferLock lock(framed);
+    framed->GetImageRect(&picture);
+  }
+  RECT client;
+  GetClientRect(&client);
+  const LONG cw = client.right, ch = client.bottom;
+
+  std::optional<CClientDC> own;
+  if (!dc) {
+    own.emplace(this);
+    dc = own->m_hDC;
+  }
+  const LONG l = picture.left, t = picture.top, r = picture.right, b = picture.bottom;
+  if (l > 0) FillBackground(dc, RECT{0, 0, l, ch});
+  if (r < cw) FillBackground(dc, RECT{r, 0, cw, ch});
+  if (t > 0) FillBackground(dc, RECT{l, 0, r, t});
+  if (b < ch) FillBackground(dc, RECT{l, b, r, ch});
+  return 1;
+}
+
+void CWndPhotoView::FillBackground(HDC dc, const RECT &rc) {
+  const int width = rc.right - rc.left;
+  const int height = rc.bottom - rc.top;
+  if (width <= 0 || height <= 0) return;
+
+  std::optional<CClientDC> own;
+  if (!dc) {
+    own.emplace(this);
+    dc = own->m_hDC;
+  }
+  BrushOwner brush(CreateSolidBrush(backColour_));
+  MemoryDcOwner memory(dc);
+  BitmapOwner bitmap(CreateCompatibleBitmap(dc, width, height));
+  if (!brush || !memory || !bitmap) return;
+
+  SelectionGuard selected(memory.get(), AsGdiObj(bitmap.get()));
+  const RECT whole = {0, 0, width, height};
+  ::FillRect(memory.get(), &whole, brush.get());
+  ::BitBlt(dc, rc.left, rc.top, width, height, memory.get(), 0, 0, SRCCOPY);
+}
