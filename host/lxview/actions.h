@@ -1,0 +1,36 @@
+// Running the actions of `lxview view` against a loaded component.
+#pragma once
+
+#include <vector>
+
+#include "args.h"
+#include "lxviewer/lxviewer.h"
+
+namespace lxview {
+
+// Runs each action and lets the view settle after it (no load, no frame
+// step, no paint pending). Stylus actions are spaced on the clock so that
+// consecutive taps never make a double click.
+class ActionRunner {
+ public:
+  ActionRunner(const LxViewerApi &api, LXHANDLE handle, HWND view) : api_(api), handle_(handle), view_(view) {}
+  void Run(const std::vector<Action> &actions);
+
+ private:
+  void RunOne(const Action &action);
+  // Advances the clock past the double-click time of the last stylus down.
+  void SpaceStylus();
+  void NoteDown();
+  POINT ViewCentre() const;
+
+  const LxViewerApi &api_;
+  LXHANDLE handle_;
+  HWND view_;
+  bool hadDown_ = false;
+  DWORD lastDown_ = 0;
+};
+
+// Pumps until nothing is left to do; false when that took too long.
+bool Settle();
+
+}  // namespace lxview

@@ -1,0 +1,86 @@
+#include "host_setup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "plat/host.h"
+
+namespace lxview {
+
+namespace fs = std::filesystem;
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return ".";
+  return exe.parent_path().string();
+}
+
+Component::~Component() {
+  if (module_) FreeLibrary(module_);
+}
+
+bool Component::Load() {
+  const std::u16string path = plathost::ToDevicePath(ExecutableFolder() + "/lxviewer.dll");
+  module_ = LoadLibraryW(path.c_str());
+  if (!module_) {
+    std::fprintf(stderr, "lxview: cannot load the component from %s\n", ExecutableFolder().c_str());
+    return false;
+  }
+  if (!api_.Resolve(module_)) {
+    std::fprintf(stderr, "lxview: the component lacks an entry point\n");
+    return false;
+  }
+  return true;
+}
+
+PlatformSetup::~PlatformSetup() {
+  if (poseFolder_.empty()) return;
+  std::error_code ec;
+  fs::remove(fs::path(poseFolder_) / "Skin", ec);
+  fs::remove(fs::path(poseFolder_) / "Filters", ec);
+  fs::remove(fs::path(poseFolder_), ec);
+}
+
+bool PlatformSetup::Init(int width, int height, uint64_t memory, const std::string &skinFolder) {
+  if (!plathost::InitScreen(width, height, 16)) {
+    std::fprintf(stderr, "lxview: cannot make a %dx%d screen\n", width, height);
+    return false;
+  }
+  plathost::SetManualClock(true);
+  if (memory) plathost::SetSimulatedMemory(memory);
+
+  const std::string bin = ExecutableFolder();
+  std::string exe = bin + "/lxview";
+  if (!skinFolder.empty()) {
+    std::error_code ec;
+    fs::path skin = fs::absolute(skinFolder, ec);
+    if (ec || !fs::is_directory(skin)) {
+      std::fprintf(stderr, "lxview: no skin folder %s\n", skinFolder.c_str());
+      return false;
+    }
+    std::string pattern = (fs::temp_directory_path(ec) / "lxview-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "lxview: cannot make a folder for the skin\n");
+      return false;
+    }
+    poseFolder_ = pattern;
+    fs::create_directory_symlink(skin, fs::path(poseFolder_) / "Skin", ec);
+    fs::create_directory_symlink(fs::path(bin) / "Filters", fs::path(poseFolder_) / "Filters", ec);
+    exe = poseFolder_ + "/lxview";
+  }
+  plathost::SetModulePath(plathost::ToDevicePath(exe));
+  return true;
+}
+
+std::u16string DevicePathOf(const std::string &posixPath) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(posixPath, ec);
+  return plathost::ToDevicePath(ec ? posixPath : absolute.lexically_normal().string());
+}
+
+}  // namespace lxview

@@ -1,0 +1,39 @@
+// lxview: the command-line host. It drives the component's exports
+// headlessly on the platform's manual clock and writes screenshots.
+#include <cstdio>
+#include <string>
+
+#include "args.h"
+#include "commands.h"
+
+namespace {
+
+void PrintUsage() {
+  std::fprintf(stderr,
+               "usage:\n"
+               "  lxview view FILE [--size WxH] [--view X,Y,W,H] [--color 0xBBGGRR] [--memory BYTES]\n"
+               "              [--skin DIR] [--do ACTIONS] --out SHOT.png\n"
+               "  lxview thumb FILE --size WxH --out THUMB.png\n"
+               "  lxview info FILE\n"
+               "ACTIONS: comma-separated in, out, one, cmd:in|out|one, rot:DEG, drag:DX:DY, dbltap,\n"
+               "         tap:X:Y, wait:MS\n");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  lxview::Options options;
+  std::string error;
+  if (!lxview::ParseCommandLine(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "lxview: %s\n", error.c_str());
+    PrintUsage();
+    return lxview::kExitUsage;
+  }
+  if (options.command == "view") return lxview::RunView(options);
+  if (options.command == "thumb") return lxview::RunThumb(options);
+  if (options.command == "info") return lxview::RunInfo(options);
+  // slideshow and effects record the screen while the component runs its
+  // slideshow or effect demonstration, which it cannot do yet.
+  std::fprintf(stderr, "lxview: %s: not supported yet\n", options.command.c_str());
+  return lxview::kExitUsage;
+}
