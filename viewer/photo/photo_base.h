@@ -6,12 +6,29 @@
 //
 // The virtual operations keep a fixed slot order (the numbers below); format
 // classes replace those marked "format" and may add their own after slot 30.
+//
+// Rules for format classes (the load thread and the window thread share the
+// object):
+// - Call StopLoad() first thing in the destructor, before any member of the
+//   format class goes away: it ends a running load (the worker stops at its
+//   next step and sends nothing more) and joins it while still serving the
+//   worker's sends.
+// - Write width, height, bitsPerPixel and the geometry, and touch the
+//   display/rotation buffers and the header, only while holding
+//   BufferLock; never send a message while holding it. Decode ends with
+//   LayoutAndRender(1.0), which takes the lock itself.
+// - A PrepareBuffer replacement builds its header and then calls
+//   ReplaceBuffers, which keeps every old block when an allocation fails, so
+//   the step can be undone.
+// - Decode may poll stopRequested between steps and return early.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "photo/photo_geometry.h"
 #include "plat/platform.h"
 
 class CWndPhotoView;
@@ -96,6 +113,15 @@ class CPhotoBase {
   HWND ViewWindow() const { return viewWindow; }
   bool IsLoading() const { return loadThread.load() != nullptr; }
 
+  // Ends a running load: sets stopRequested and waits for the load thread
+  // (and any earlier one still finishing) while serving its sends.
+  // Idempotent; the destructor of every format class calls it first.
+  void StopLoad();
+
+  // The viewing state as one value (taken under BufferLock).
+  PhotoGeometry Geometry() const;
+  void SetGeometry(const PhotoGeometry &g);
+
   // The display buffer's row length (from the display header), -1 without
   // a header.
   int DisplayRowLength() const;
@@ -162,15 +188,39 @@ class CPhotoBase {
   // PrepareBuffer, Render, RotateBuffer when turned, then WM_PHOTO_REDRAW
   // with the reason and GetImageRect.
   uint32_t CommonTail(double factor, int reason);
-  // Sends WM_PHOTO_REDRAW (reason, &redrawRect) to the view window.
+  // Sets the redraw rectangle to GetImageRect and sends WM_PHOTO_REDRAW
+  // (reason, &redrawRect) to the view window (nothing without one).
   void SendRedraw(int reason);
-  // Client size of the view window; false without a view window.
-  bool ClientSize(int *cw, int *ch) const;
+  // Client size of the view window; false without a view window. Virtual
+  // (after slot 30) so that a test photo can stand in a window's size.
+  virtual bool ClientSize(int *cw, int *ch) const;
+
+  // Layout(factor), PrepareBuffer, Render and, when turned, RotateBuffer,
+  // under BufferLock. When PrepareBuffer fails the geometry is put back as
+  // it was on entry (the old buffers are still in place) and false is
+  // returned.
+  bool LayoutAndRender(double factor);
+  // Puts a new display header in place with new zero-filled display and
+  // rotation buffers (rotationBytes 0: no rotation buffer). When any
+  // allocation fails, or a block is larger than the available memory,
+  // every old block stays and false is returned.
+  bool ReplaceBuffers(ByteBlock &&header, uint64_t displayBytes, uint64_t rotationBytes);
 
  private:
+  // The common tail from a state saved before the caller changed zoom or
+  // rotation, so that a failed allocation restores that state.
+  uint32_t StepFrom(const PhotoGeometry &before, double factor, int reason);
   static DWORD LoadThreadMain(LPVOID self);
   void RunLoad();
+  // Sends a load message unless a stop was requested.
+  void SendLoadMessage(UINT msg, LPARAM lp);
+  // Reports a load that could not start like a failed one.
+  uint32_t FailStart(uint32_t code);
+  void JoinFinishedWorkers(bool all);
+
   mutable CRITICAL_SECTION bufferLock_;
+  // Load threads not yet joined; touched only by the owner's thread.
+  std::vector<HANDLE> workers_;
 };
 
 // The process-wide decode lock: every load holds it for its whole length,

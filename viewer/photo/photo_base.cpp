@@ -1,0 +1,158 @@
+// CPhotoBase: construction, the owned blocks, the locks and the queries.
+#include "photo/photo_base.h"
+
+#include <cmath>
+#include <new>
+
+#include "lxviewer/lxviewer.h"
+
+bool ByteBlock::Allocate(uint64_t bytes) {
+  Reset();
+  if (bytes == 0 || bytes > kMaxBlock) return false;
+  uint8_t *p = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]();
+  if (p == nullptr) return false;
+  data_.reset(p);
+  size_ = bytes;
+  return true;
+}
+
+CRITICAL_SECTION *DecodeLock() {
+  // Built on first use (thread-safe: a function-local static) and never
+  // deleted, so no thread can ever wait on a lock that went away.
+  static CRITICAL_SECTION lock;
+  static const bool made = [] {
+    InitializeCriticalSection(&lock);
+    return true;
+  }();
+  (void)made;
+  return &lock;
+}
+
+CPhotoBase::CPhotoBase(HWND viewWindowHandle) : viewWindow(viewWindowHandle) {
+  InitializeCriticalSection(&bufferLock_);
+}
+
+CPhotoBase::~CPhotoBase() {
+  // A format class has already stopped the load in its own destructor;
+  // this catches a photo of the base class itself.
+  StopLoad();
+  rotationBuffer.Reset();
+  displayBuffer.Reset();
+  displayHeader.Reset();
+  if (bitmap != nullptr) DeleteObject(AsGdiObj(bitmap));
+  if (memoryDC != nullptr) DeleteDC(memoryDC);
+  bitmap = nullptr;
+  memoryDC = nullptr;
+  DeleteCriticalSection(&bufferLock_);
+}
+
+CPhotoBase::BufferLock::BufferLock(const CPhotoBase *photo) : photo_(photo) {
+  EnterCriticalSection(&photo_->bufferLock_);
+}
+
+CPhotoBase::BufferLock::~BufferLock() { LeaveCriticalSection(&photo_->bufferLock_); }
+
+uint64_t CPhotoBase::AvailableMemory() {
+  MEMORYSTATUS status = {};
+  status.dwLength = sizeof(status);
+  GlobalMemoryStatus(&status);
+  return static_cast<uint64_t>(status.dwAvailPhys);
+}
+
+int CPhotoBase::DisplayRowLength() const {
+  BufferLock lock(this);
+  const BITMAPINFOHEADER *h = Header();
+  if (h == nullptr) return -1;
+  const uint64_t row = RowLength(h->biBitCount, h->biWidth < 0 ? -int64_t(h->biWidth) : h->biWidth);
+  return row > uint64_t(INT32_MAX) ? -1 : static_cast<int>(row);
+}
+
+PhotoGeometry CPhotoBase::Geometry() const {
+  BufferLock lock(this);
+  PhotoGeometry g;
+  g.zoom = zoom;
+  g.rotation = rotation;
+  g.sourceX = sourceX;
+  g.sourceY = sourceY;
+  g.scrollX = scrollX;
+  g.scrollY = scrollY;
+  g.placementX = placementX;
+  g.placementY = placementY;
+  g.bufferWidth = bufferWidth;
+  g.bufferHeight = bufferHeight;
+  return g;
+}
+
+void CPhotoBase::SetGeometry(const PhotoGeometry &g) {
+  BufferLock lock(this);
+  zoom = g.zoom;
+  rotation = g.rotation;
+  sourceX = g.sourceX;
+  sourceY = g.sourceY;
+  scrollX = g.scrollX;
+  scrollY = g.scrollY;
+  placementX = g.placementX;
+  placementY = g.placementY;
+  bufferWidth = g.bufferWidth;
+  bufferHeight = g.bufferHeight;
+}
+
+// ---- slots with a fixed answer in the base class
+
+HBITMAP CPhotoBase::GetThumbNail(LPCWSTR, int, int) { return nullptr; }
+uint32_t CPhotoBase::GetFileInfo(LPCWSTR, int *, int *) { return LX_E_NOTHING; }
+int CPhotoBase::Close() { return -1; }
+int CPhotoBase::DrawAlternate(HDC) { return 0; }
+int CPhotoBase::GetType() { return type; }
+int CPhotoBase::LeaveDetail(int) { return 0; }
+int CPhotoBase::Render() { return 0; }
+uint32_t CPhotoBase::Decode() { return 0; }
+int CPhotoBase::NextFrame() { return 1; }
+int CPhotoBase::Reserved27() { return 0; }
+int CPhotoBase::GetFrameDelay() { return 0; }
+uint32_t CPhotoBase::EnterDetail(int) { return 0; }
+uint32_t CPhotoBase::PanDetail(int, int) { return 0; }
+
+// ---- queries
+
+int CPhotoBase::GetWidth() {
+  BufferLock lock(this);
+  return static_cast<int>(static_cast<int64_t>(width) * scale);
+}
+
+int CPhotoBase::GetHeight() {
+  BufferLock lock(this);
+  return static_cast<int>(static_cast<int64_t>(height) * scale);
+}
+
+void CPhotoBase::GetImageRect(RECT *rc) {
+  if (rc == nullptr) return;
+  BufferLock lock(this);
+  const PhotoRect r = ImageRectOf(Geometry());
+  rc->left = r.left;
+  rc->top = r.top;
+  rc->right = r.right;
+  rc->bottom = r.bottom;
+}
+
+int CPhotoBase::GetPosInfo(int *zoomPercent, int *x, int *y) {
+  BufferLock lock(this);
+  const double percent = std::trunc(zoom * 100.0);
+  const int p = percent >= 2147483647.0 ? INT32_MAX : static_cast<int>(percent);
+  if (zoomPercent != nullptr) *zoomPercent = p;
+  if (x != nullptr) *x = sourceX;
+  if (y != nullptr) *y = sourceY;
+  return p;
+}
+
+int CPhotoBase::CanZoomIn() {
+  BufferLock lock(this);
+  return zoom >= 16.0 ? 0 : 1;
+}
+
+int CPhotoBase::CanZoomOut() {
+  BufferLock lock(this);
+  const double w = std::trunc(double(width) * zoom);
+  const double h = std::trunc(double(height) * zoom);
+  return (w > 4.0 && h > 4.0) ? 1 : 0;
+}

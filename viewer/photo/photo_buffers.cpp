@@ -1,0 +1,166 @@
+// The display buffer, its turned copy, and drawing them.
+#include <algorithm>
+#include <cstring>
+
+#include "lxviewer/lxviewer.h"
+#include "photo/photo_base.h"
+#include "photo/rotate_kernels.h"
+
+namespace {
+
+constexpr uint32_t kDisplayHeaderSize = 52;  // the information header and three masks
+constexpr uint64_t kMemoryReserve = 2u * 1024u * 1024u;
+
+struct Masks {
+  DWORD red, green, blue;
+};
+
+// The screen's device context for as long as it is needed.
+class ScreenDC {
+ public:
+  ScreenDC() : dc_(GetDC(nullptr)) {}
+  ~ScreenDC() {
+    if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
+  }
+  ScreenDC(const ScreenDC &) = delete;
+  ScreenDC &operator=(const ScreenDC &) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+// Sets a header's width and height for one use and puts them back after.
+class HeaderShape {
+ public:
+  HeaderShape(BITMAPINFOHEADER *h, LONG w, LONG height) : h_(h), w_(h->biWidth), height_(h->biHeight) {
+    h_->biWidth = w;
+    h_->biHeight = height;
+  }
+  ~HeaderShape() {
+    h_->biWidth = w_;
+    h_->biHeight = height_;
+  }
+  HeaderShape(const HeaderShape &) = delete;
+  HeaderShape &operator=(const HeaderShape &) = delete;
+
+ private:
+  BITMAPINFOHEADER *h_;
+  LONG w_, height_;
+};
+
+// A DIB section made from a header, with the given bytes copied into it.
+HBITMAP MakeBitmap(HDC dc, const BITMAPINFOHEADER *header, const ByteBlock &pixels, uint64_t bytes) {
+  void *bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO *>(header), DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bmp == nullptr) return nullptr;
+  if (bits == nullptr) {
+    DeleteObject(AsGdiObj(bmp));
+    return nullptr;
+  }
+  std::memcpy(bits, pixels.get(), static_cast<size_t>(std::min(bytes, pixels.size())));
+  return bmp;
+}
+
+}  // namespace
+
+bool CPhotoBase::ReplaceBuffers(ByteBlock &&header, uint64_t displayBytes, uint64_t rotationBytes) {
+  if (!header) return false;
+  // Buffers follow the same rule as decoded data: nothing larger than the
+  // available memory plus the reserve.
+  const uint64_t limit = AvailableMemory() + kMemoryReserve;
+  if (displayBytes >= limit || rotationBytes >= limit || displayBytes + rotationBytes >= limit) return false;
+  ByteBlock display, turned;
+  if (!display.Allocate(displayBytes)) return false;
+  if (rotationBytes != 0 && !turned.Allocate(rotationBytes)) return false;
+  BufferLock lock(this);
+  displayHeader = std::move(header);
+  displayBuffer = std::move(display);
+  rotationBuffer = std::move(turned);
+  return true;
+}
+
+int CPhotoBase::PrepareBuffer() {
+  BufferLock lock(this);
+  if (bufferWidth < 1 || bufferHeight < 1) return 0;
+  const uint64_t imageBytes = RowLength(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
+  if (imageBytes > UINT32_MAX) return 0;
+  ByteBlock header;
+  if (!header.Allocate(kDisplayHeaderSize)) return 0;
+  auto *h = reinterpret_cast<BITMAPINFOHEADER *>(header.get());
+  h->biSize = kDisplayHeaderSize;
+  h->biWidth = bufferWidth;
+  h->biHeight = -bufferHeight;  // rows top first
+  h->biPlanes = 1;
+  h->biBitCount = static_cast<WORD>(bitsPerPixel);
+  h->biCompression = bitsPerPixel < 24 ? BI_BITFIELDS : BI_RGB;
+  h->biSizeImage = static_cast<DWORD>(imageBytes);
+  if (bitsPerPixel == 16) {
+    const Masks rgb565 = {0xF800, 0x07E0, 0x001F};
+    std::memcpy(header.get() + sizeof(BITMAPINFOHEADER), &rgb565, sizeof(rgb565));
+  }
+  // The turned copy needs the same bytes at these depths (Layout rounds
+  // both sides to multiples of 4 under a quarter turn); the larger of the
+  // two keeps any other shape safe.
+  const uint64_t turnedBytes =
+      rotation != 0 ? std::max(imageBytes, RotatedBytes(bitsPerPixel, bufferWidth, bufferHeight, rotation)) : 0;
+  return ReplaceBuffers(std::move(header), imageBytes, turnedBytes) ? 1 : 0;
+}
+
+int CPhotoBase::RotateBuffer() {
+  if (IsLoading() || empty) return 0;
+  BufferLock lock(this);
+  if (rotation != 90 && rotation != 180 && rotation != 270) return 0;
+  if (!displayBuffer || !rotationBuffer) return 0;
+  const bool quarter = rotation != 180;
+  const uint64_t srcStride = RowLength(bitsPerPixel, bufferWidth);
+  const uint64_t dstStride = RowLength(bitsPerPixel, quarter ? bufferHeight : bufferWidth);
+  return RotatePixels(displayBuffer.get(), displayBuffer.size(), srcStride, bufferWidth, bufferHeight, bitsPerPixel,
+                      rotation, rotationBuffer.get(), rotationBuffer.size(), dstStride)
+             ? 1
+             : 0;
+}
+
+int CPhotoBase::Draw(HDC dc) {
+  BufferLock lock(this);
+  BITMAPINFOHEADER *h = Header();
+  if (h == nullptr || empty) return 0;
+  if (memoryDC == nullptr) memoryDC = CreateCompatibleDC(dc);
+  if (memoryDC == nullptr) return 0;
+  if (bitmap != nullptr) {
+    DeleteObject(AsGdiObj(bitmap));
+    bitmap = nullptr;
+  }
+  const bool turned = rotation != 0;
+  const bool quarter = rotation == 90 || rotation == 270;
+  const ByteBlock &source = turned ? rotationBuffer : displayBuffer;
+  if (!source) return 0;
+  const int sw = quarter ? bufferHeight : bufferWidth;
+  const int sh = quarter ? bufferWidth : bufferHeight;
+  {
+    // The header describes the source's shape only while the bitmap is
+    // made, so that it keeps describing the display buffer for Render.
+    HeaderShape shape(h, sw, -sh);
+    bitmap = MakeBitmap(dc, h, source, RowLength(h->biBitCount, sw) * uint64_t(sh));
+  }
+  if (bitmap == nullptr) return 0;
+  HGDIOBJ previous = SelectObject(memoryDC, AsGdiObj(bitmap));
+  BitBlt(dc, placementX, placementY, sw, sh, memoryDC, scrollX, scrollY, SRCCOPY);
+  SelectObject(memoryDC, previous);
+  return 1;
+}
+
+HBITMAP CPhotoBase::GetBitmap() {
+  BufferLock lock(this);
+  if (bitmap != nullptr) return bitmap;
+  BITMAPINFOHEADER *h = Header();
+  if (h == nullptr || !displayBuffer) return nullptr;
+  ScreenDC screen;
+  // BMP and TIFF display headers say "bottom up" although the rows are top
+  // first; the sign is turned while the bitmap is made.
+  const bool invert = type == kPhotoBmp || type == kPhotoTiff;
+  HeaderShape shape(h, h->biWidth, invert ? -h->biHeight : h->biHeight);
+  const int64_t rows = h->biHeight < 0 ? -int64_t(h->biHeight) : h->biHeight;
+  bitmap = MakeBitmap(screen.get(), h, displayBuffer, RowLength(h->biBitCount, h->biWidth) * uint64_t(rows));
+  return bitmap;
+}

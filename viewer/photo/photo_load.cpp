@@ -1,0 +1,158 @@
+// The load cycle: Open starts a worker thread that decodes the file under
+// the process-wide decode lock and reports start and end to the view.
+#include <algorithm>
+
+#include "lxviewer/lxviewer.h"
+#include "photo/photo_base.h"
+#include "view/view_link.h"
+
+namespace {
+
+// Marks "a load is being started" between Open's check and the moment the
+// real thread handle is known, so the worker can clear the member before
+// Open stores the handle without leaving a stale one behind.
+HANDLE StartingMarker() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)); }
+
+constexpr UINT_PTR kGifFrameTimer = 181;
+constexpr UINT_PTR kTiffPageTimer = 182;
+constexpr UINT kTiffPageDelay = 200;
+
+size_t PathLength(LPCWSTR p) {
+  size_t n = 0;
+  while (n < MAX_PATH && p[n] != 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+uint32_t CPhotoBase::Open(LPCWSTR newPath) {
+  if (IsLoading()) return LX_E_BUSY;
+  JoinFinishedWorkers(false);
+  Close();
+  {
+    BufferLock lock(this);
+    zoom = 0.0;
+    rotation = 0;
+    sourceX = sourceY = 0;
+    scrollX = scrollY = 0;
+    placementX = placementY = 0;
+    bufferWidth = bufferHeight = 0;
+    SetRectEmpty(&redrawRect);
+    path[0] = 0;
+  }
+  loadFailed = 0;
+  ready = false;
+  stopRequested = false;
+
+  // A path that does not fit is refused whole: cutting it could name
+  // another file.
+  if (newPath == nullptr) return FailStart(LX_E_CANNOT_OPEN);
+  const size_t length = PathLength(newPath);
+  if (length >= MAX_PATH) return FailStart(LX_E_CANNOT_OPEN);
+  std::copy(newPath, newPath + length, path);
+  path[length] = 0;
+
+  loadThread = StartingMarker();
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, &CPhotoBase::LoadThreadMain, this, 0, &id);
+  if (thread == nullptr) {
+    loadThread = nullptr;
+    return FailStart(LX_E_ALLOC);
+  }
+  workers_.push_back(thread);
+  HANDLE expected = StartingMarker();
+  loadThread.compare_exchange_strong(expected, thread);
+  return LX_OK;
+}
+
+uint32_t CPhotoBase::FailStart(uint32_t code) {
+  // Reported like a load that failed, so the view clears busy, the host
+  // hears the code and later opens are not refused forever.
+  loadFailed = 1;
+  if (viewWindow != nullptr) {
+    SendMessageW(viewWindow, WM_PHOTO_LOADSTART, reinterpret_cast<WPARAM>(this), 0);
+    SendMessageW(viewWindow, WM_PHOTO_LOADDONE, reinterpret_cast<WPARAM>(this), static_cast<LPARAM>(code));
+  }
+  ready = true;
+  return code;
+}
+
+DWORD CPhotoBase::LoadThreadMain(LPVOID self) {
+  static_cast<CPhotoBase *>(self)->RunLoad();
+  return 0;
+}
+
+void CPhotoBase::SendLoadMessage(UINT msg, LPARAM lp) {
+  if (stopRequested || viewWindow == nullptr) return;
+  SendMessageW(viewWindow, msg, reinterpret_cast<WPARAM>(this), lp);
+}
+
+void CPhotoBase::RunLoad() {
+  loadThreadId = GetCurrentThreadId();
+  CRITICAL_SECTION *decodeLock = DecodeLock();
+  EnterCriticalSection(decodeLock);
+  if (stopRequested) {
+    loadThread = nullptr;
+    loadThreadId = 0;
+    ready = true;
+    LeaveCriticalSection(decodeLock);
+    return;
+  }
+
+  SendLoadMessage(WM_PHOTO_LOADSTART, 0);
+  ready = false;
+  const uint32_t result = stopRequested ? LX_E_FAIL : Decode();
+  // From here on the photo no longer counts as loading, so the view may
+  // zoom and draw while it handles WM_PHOTO_LOADDONE.
+  loadThreadId = 0;
+  loadThread = nullptr;
+
+  if (!stopRequested) {
+    if (result != 0) {
+      loadFailed = 1;
+      SendLoadMessage(WM_PHOTO_LOADDONE, static_cast<LPARAM>(result));
+    } else {
+      if (ownerView != nullptr) ViewClearBusy(ownerView);
+      SendLoadMessage(WM_PHOTO_LOADDONE, 0);
+      if (!stopRequested && viewWindow != nullptr) {
+        if (type == kPhotoGif) {
+          const int delay = GetFrameDelay();
+          if (delay > 0) SetTimer(viewWindow, kGifFrameTimer, static_cast<UINT>(delay), nullptr);
+        } else if (type == kPhotoTiff && GetFrameDelay() > 0) {
+          SetTimer(viewWindow, kTiffPageTimer, kTiffPageDelay, nullptr);
+        }
+      }
+    }
+  }
+  ready = true;
+  LeaveCriticalSection(decodeLock);
+}
+
+void CPhotoBase::JoinFinishedWorkers(bool all) {
+  auto it = workers_.begin();
+  while (it != workers_.end()) {
+    bool ended = false;
+    if (all) {
+      // The worker may be inside a SendMessageW to this very thread;
+      // serving sends while waiting lets it finish instead of deadlocking.
+      WaitForSingleObjectServingSends(*it, INFINITE);
+      ended = true;
+    } else {
+      ended = WaitForSingleObject(*it, 0) == WAIT_OBJECT_0;
+    }
+    if (ended) {
+      CloseHandle(*it);
+      it = workers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void CPhotoBase::StopLoad() {
+  if (workers_.empty()) return;
+  stopRequested = true;
+  JoinFinishedWorkers(true);
+  loadThread = nullptr;
+  loadThreadId = 0;
+}
