@@ -2,6 +2,7 @@
 // page conversions and an owned wide string for the component's own use.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 
 #include "plat/types.h"
@@ -30,6 +31,9 @@ PLATAPI WCHAR CharLowerChar16(WCHAR c);
 // of characters written, or -1 when the output did not fit (dst is still
 // terminated).
 PLATAPI int wsprintfW(LPWSTR dst, int max, LPCWSTR format, ...);
+// The same with the arguments as a va_list (the caller keeps ownership of
+// it and may reuse it).
+PLATAPI int wvsprintfW(LPWSTR dst, int max, LPCWSTR format, va_list args);
 
 // Code pages. CP_ACP is Windows-1252 (the whole table, 0x80..0x9F
 // included); CP_UTF8 is UTF-8.
