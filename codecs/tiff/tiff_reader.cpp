@@ -1,0 +1,159 @@
+#include "tiff_reader.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace zrtiff {
+
+const char *StatusName(Status s) {
+  switch (s) {
+    case Status::kOk: return "ok";
+    case Status::kNotTiff: return "not a TIFF file";
+    case Status::kNoPage: return "no such page";
+    case Status::kTooLarge: return "page too large";
+    case Status::kBadData: return "damaged or truncated data";
+    case Status::kOutOfMemory: return "out of memory";
+  }
+  return "?";
+}
+
+uint64_t DeliveredBytes(uint32_t width, uint32_t height) {
+  return ((uint64_t(24) * width + 31) / 32) * 4 * height;
+}
+
+namespace {
+
+// libtiff reports through handlers; ours keep everything off the terminal.
+int QuietHandler(TIFF *, void *, const char *, const char *, va_list) { return 1; }
+void QuietGlobalHandler(const char *, const char *, va_list) {}
+
+void InstallGlobalHandlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TIFFSetErrorHandler(QuietGlobalHandler);
+    TIFFSetWarningHandler(QuietGlobalHandler);
+  });
+}
+
+tmsize_t ReadProc(thandle_t h, void *buffer, tmsize_t n) {
+  if (n <= 0) return 0;
+  return static_cast<tmsize_t>(static_cast<ZrByteSource *>(h)->Read(buffer, static_cast<size_t>(n)));
+}
+tmsize_t WriteProc(thandle_t, void *, tmsize_t) { return 0; }
+toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
+  auto *src = static_cast<ZrByteSource *>(h);
+  uint64_t base = whence == SEEK_CUR ? src->Tell() : whence == SEEK_END ? src->Size() : 0;
+  uint64_t target = base + offset;
+  src->Seek(target);
+  return target;
+}
+int CloseProc(thandle_t) { return 0; }
+toff_t SizeProc(thandle_t h) { return static_cast<ZrByteSource *>(h)->Size(); }
+int MapProc(thandle_t, void **, toff_t *) { return 0; }
+void UnmapProc(thandle_t, void *, toff_t) {}
+
+struct TiffCloser {
+  void operator()(TIFF *t) const { TIFFClose(t); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffHandle Open(ZrByteSource &src) {
+  InstallGlobalHandlers();
+  TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
+  if (!opts) return nullptr;
+  TIFFOpenOptionsSetErrorHandlerExtR(opts, QuietHandler, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(opts, QuietHandler, nullptr);
+  // No single allocation inside libtiff beyond what a capped page needs.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(kMaxPixels * 4));
+  // "m": no memory mapping; everything goes through the read procedure.
+  TIFF *t = TIFFClientOpenExt("page", "rm", &src, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                              UnmapProc, opts);
+  TIFFOpenOptionsFree(opts);
+  return TiffHandle(t);
+}
+
+bool PageSize(TIFF *t, uint32_t *w, uint32_t *h) {
+  *w = *h = 0;
+  return TIFFGetField(t, TIFFTAG_IMAGEWIDTH, w) == 1 && TIFFGetField(t, TIFFTAG_IMAGELENGTH, h) == 1;
+}
+
+bool WithinCaps(uint32_t w, uint32_t h) {
+  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && uint64_t(w) * h <= kMaxPixels;
+}
+
+// Turns libtiff's RGBA raster (one 32-bit word per pixel, red in the low
+// byte, colours premultiplied by alpha) into 24-bit DIB rows in place: an
+// output row never starts after its input row, and each pixel is read
+// before anything is written over it.
+void RasterToBgr(uint8_t *buffer, uint32_t w, uint32_t h) {
+  const uint64_t stride = ((uint64_t(24) * w + 31) / 32) * 4;
+  // Grey 0x80 behind transparent parts: (255 - a) x 128 / 255, rounded.
+  uint8_t under[256];
+  for (int a = 0; a < 256; ++a) under[a] = static_cast<uint8_t>(((255 - a) * 128 + 127) / 255);
+  for (uint64_t y = 0; y < h; ++y) {
+    const uint8_t *src = buffer + y * w * 4;
+    uint8_t *dst = buffer + y * stride;
+    for (uint32_t x = 0; x < w; ++x) {
+      uint32_t p;
+      std::memcpy(&p, src + 4 * x, 4);
+      const uint8_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p), a = TIFFGetA(p);
+      const unsigned u = under[a];
+      dst[3 * x] = static_cast<uint8_t>(b + u > 255 ? 255 : b + u);
+      dst[3 * x + 1] = static_cast<uint8_t>(g + u > 255 ? 255 : g + u);
+      dst[3 * x + 2] = static_cast<uint8_t>(r + u > 255 ? 255 : r + u);
+    }
+    // Row padding.
+    for (uint64_t i = uint64_t(w) * 3; i < stride; ++i) dst[i] = 0;
+  }
+}
+
+}  // namespace
+
+Status ReadPageInfo(ZrByteSource &src, PageInfo *out) {
+  *out = PageInfo();
+  TiffHandle t = Open(src);
+  if (!t) return Status::kNotTiff;
+  int pages = 0;
+  uint64_t largest = 0;
+  do {
+    uint32_t w = 0, h = 0;
+    if (PageSize(t.get(), &w, &h)) largest = std::max(largest, DeliveredBytes(w, h));
+    ++pages;
+    // TIFFReadDirectory refuses a directory already seen, so a loop ends here.
+  } while (pages < kMaxPages && TIFFReadDirectory(t.get()) == 1);
+  out->pageCount = pages;
+  out->largestBytes = largest;
+  return largest > 0 ? Status::kOk : Status::kBadData;
+}
+
+Status ReadPage(ZrByteSource &src, int index, Page *out) {
+  *out = Page();
+  if (index < 0 || index >= kMaxPages) return Status::kNoPage;
+  TiffHandle t = Open(src);
+  if (!t) return Status::kNotTiff;
+  if (index > 0 && TIFFSetDirectory(t.get(), static_cast<tdir_t>(index)) != 1) return Status::kNoPage;
+  uint32_t w = 0, h = 0;
+  if (!PageSize(t.get(), &w, &h)) return Status::kBadData;
+  if (!WithinCaps(w, h)) return Status::kTooLarge;
+  char message[1024] = {};
+  if (!TIFFRGBAImageOK(t.get(), message)) return Status::kBadData;
+
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[uint64_t(w) * h * 4]);
+  if (!buffer) return Status::kOutOfMemory;
+  // Stop at the first damaged strip or tile rather than show a partial page.
+  if (!TIFFReadRGBAImageOriented(t.get(), w, h, reinterpret_cast<uint32_t *>(buffer.get()), ORIENTATION_TOPLEFT,
+                                 1))
+    return Status::kBadData;
+  RasterToBgr(buffer.get(), w, h);
+  out->width = static_cast<int>(w);
+  out->height = static_cast<int>(h);
+  out->pixels = std::move(buffer);
+  return Status::kOk;
+}
+
+}  // namespace zrtiff

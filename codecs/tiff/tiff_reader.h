@@ -1,0 +1,42 @@
+// Reads TIFF pages through libtiff's RGBA interface into 24-bit blue,
+// green, red rows, top row first, at the DIB row length. Pages with alpha
+// are flattened over grey 0x808080, the viewer's background for
+// transparent pictures.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "zr/byte_source.h"
+
+namespace zrtiff {
+
+enum class Status { kOk, kNotTiff, kNoPage, kTooLarge, kBadData, kOutOfMemory };
+const char *StatusName(Status s);
+
+constexpr uint32_t kMaxSide = 32768;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 26;  // 64 Mi pixels
+constexpr int kMaxPages = 65535;
+
+struct PageInfo {
+  int pageCount = 0;
+  // The largest page's delivered size: row length x height, in 64 bits.
+  uint64_t largestBytes = 0;
+};
+
+// Counts the directory chain (a chain that loops back ends the count) and
+// sizes its pages.
+Status ReadPageInfo(ZrByteSource &src, PageInfo *out);
+
+struct Page {
+  int width = 0;
+  int height = 0;
+  // Owned pixel rows; the plugin hands them out and takes them back.
+  std::unique_ptr<uint8_t[]> pixels;
+};
+Status ReadPage(ZrByteSource &src, int index, Page *out);
+
+// Delivered bytes of a page: row length (24 bits) x height.
+uint64_t DeliveredBytes(uint32_t width, uint32_t height);
+
+}  // namespace zrtiff
