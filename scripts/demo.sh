@@ -1,0 +1,74 @@
+#!/bin/sh
+# Renders the bundled sample pictures through lxview into BUILD/demo/*.png:
+# each picture fitted to a 240x320 screen, then zoomed, turned, dragged,
+# double-tapped and as a thumbnail. A few pictures of the shared corpus are
+# added when it is present. Until lxview is built, runs the platform
+# self-check instead.
+#
+# usage: scripts/demo.sh [BUILD]
+set -u
+
+build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin="$build/bin"
+out="$build/demo"
+lxview="$bin/lxview"
+
+if [ ! -x "$lxview" ] || [ ! -e "$bin/lxviewer.so" ]; then
+  if [ -x "$bin/selfcheck" ]; then
+    echo "demo: lxview is not built yet; running the platform self-check"
+    exec "$bin/selfcheck"
+  fi
+  echo "demo: neither $lxview nor $bin/selfcheck is built" >&2
+  exit 1
+fi
+
+mkdir -p "$out"
+failures=0
+
+# render NAME ARGS...: one lxview run, its output line kept beside the picture.
+render() {
+  name=$1
+  shift
+  if line=$("$lxview" "$@" 2>"$out/$name.log"); then
+    echo "  $name.png  $line"
+  else
+    echo "  $name.png  FAILED (exit $?): $line" >&2
+    failures=$((failures + 1))
+  fi
+  echo "$line" >"$out/$name.txt"
+}
+
+echo "demo: rendering the samples through $lxview"
+for picture in "$root"/samples/*.bmp; do
+  [ -e "$picture" ] || continue
+  base=$(basename "$picture" .bmp)
+  render "$base" view "$picture" --out "$out/$base.png"
+  render "$base-zoom2" view "$picture" --do in,in --out "$out/$base-zoom2.png"
+  render "$base-rot90" view "$picture" --do rot:90 --out "$out/$base-rot90.png"
+  render "$base-one-drag" view "$picture" --do one,drag:-30:-20 --out "$out/$base-one-drag.png"
+  render "$base-small-dbltap" view "$picture" --view 30,60,180,120 --color 0x604020 --do dbltap \
+    --out "$out/$base-small-dbltap.png"
+  render "$base-thumb" thumb "$picture" --size 64x48 --out "$out/$base-thumb.png"
+done
+
+# A few corpus pictures, when the shared corpus sits beside the project.
+corpus="$root/../shared/corpus"
+if [ -d "$corpus" ]; then
+  for picture in "$corpus"/bmp/*.bmp "$corpus"/jpeg/*.jpg "$corpus"/png/*.png "$corpus"/gif/*.gif; do
+    [ -e "$picture" ] || continue
+    # One picture per format, and only formats whose codec plugin is built.
+    case "$picture" in
+      *.bmp) [ "${seen_bmp:-}" ] && continue; seen_bmp=1 ;;
+      *.jpg) [ "${seen_jpg:-}" ] || [ ! -e "$bin/Filters/zrJpegDec.so" ] && continue; seen_jpg=1 ;;
+      *.png) [ "${seen_png:-}" ] || [ ! -e "$bin/Filters/zrPngDec.so" ] && continue; seen_png=1 ;;
+      *.gif) [ "${seen_gif:-}" ] || [ ! -e "$bin/Filters/zrGIFDec.so" ] && continue; seen_gif=1 ;;
+    esac
+    base="corpus-$(basename "$picture" | tr '.' '-')"
+    render "$base" view "$picture" --out "$out/$base.png"
+  done
+fi
+
+echo "demo: pictures are in $(cd "$out" && pwd)"
+[ "$failures" -eq 0 ] || echo "demo: $failures renders failed (see the .log files there)" >&2
+exit 0
