@@ -1,0 +1,35 @@
+// CBmpPhoto: the photo class for Windows bitmap files (format code 0). The
+// whole file is read on the load thread and kept in memory in the file's
+// own pixel format (top row first); each Render point-samples the visible
+// part into the display buffer at that depth, with the file's colour table.
+#pragma once
+
+#include "photo/photo_base.h"
+
+class CBmpPhoto : public CPhotoBase {
+ public:
+  explicit CBmpPhoto(HWND viewWindow);
+  ~CBmpPhoto() override;
+
+  HBITMAP GetThumbNail(LPCWSTR path, int width, int height) override;      // 2
+  uint32_t GetFileInfo(LPCWSTR path, int *width, int *height) override;    // 3
+  int Close() override;                                                     // 4
+  int PrepareBuffer() override;                                             // 22
+  int Render() override;                                                    // 23
+  uint32_t Decode() override;                                               // 25
+
+  // The file's information header (40 bytes, normalised to describe the
+  // pixels as kept) followed by its colour table or masks; null while no
+  // picture is held.
+  ByteBlock sourceHeader;
+  uint32_t sourceHeaderSize = 0;
+  // The picture's rows, top row first, each of the file's row length.
+  ByteBlock sourcePixels;
+
+  // The largest thumbnail made, in pixels.
+  static constexpr int64_t kMaxThumbnailPixels = int64_t(1) << 26;
+
+ private:
+  // Reads the file named by path into the source blocks; a result code.
+  uint32_t ReadPicture();
+};

@@ -1,0 +1,75 @@
+#include "formats/bmp_stretch.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+uint64_t Stride(int bpp, int64_t w) { return ((uint64_t(bpp) * uint64_t(w) + 31) / 32) * 4; }
+
+// One target row from one source row through the column table (byte
+// offsets into the source row). The depth is fixed per instance, so the
+// loop has no branch on it.
+template <int B>
+void SampleRow(const uint8_t *__restrict s, const uint32_t *__restrict offsets, uint8_t *__restrict d, int w) {
+  for (int i = 0; i < w; ++i) std::memcpy(d + i * B, s + offsets[i], B);
+}
+
+// Sub-byte depths: the table holds source pixel positions; target bits
+// are written most significant first and the row's tail stays 0.
+void SamplePackedRow(const uint8_t *s, const uint32_t *columns, uint8_t *d, int w, int bpp, uint64_t stride) {
+  std::memset(d, 0, stride);
+  const int perByte = 8 / bpp;
+  const unsigned mask = (1u << bpp) - 1;
+  for (int i = 0; i < w; ++i) {
+    const uint32_t x = columns[i];
+    const unsigned v = (s[x / perByte] >> (8 - bpp - int(x % perByte) * bpp)) & mask;
+    d[i / perByte] = uint8_t(d[i / perByte] | (v << (8 - bpp - (i % perByte) * bpp)));
+  }
+}
+
+}  // namespace
+
+bool StretchPoint(const StretchSource &src, int sx, int sy, int sw, int sh, int bpp, const StretchTarget &dst) {
+  if (src.pixels == nullptr || dst.pixels == nullptr) return false;
+  if (sw < 1 || sh < 1 || dst.width < 1 || dst.height < 1 || sx < 0 || sy < 0) return false;
+  if (int64_t(sx) + sw > src.width || int64_t(sy) + sh > src.height) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  if (src.stride < Stride(bpp, src.width) || dst.stride < Stride(bpp, dst.width)) return false;
+  if (src.stride * uint64_t(src.height) > src.bytes || dst.stride * uint64_t(dst.height) > dst.bytes) return false;
+
+  const bool packed = bpp < 8;
+  const int bytesPerPixel = bpp / 8;
+  std::vector<uint32_t> columns;
+  try {
+    columns.resize(size_t(dst.width));
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  for (int i = 0; i < dst.width; ++i) {
+    const uint64_t x = uint64_t(sx) + (uint64_t(i) * uint64_t(sw)) / uint64_t(dst.width);
+    columns[size_t(i)] = packed ? uint32_t(x) : uint32_t(x * uint64_t(bytesPerPixel));
+  }
+
+  int64_t previousRow = -1;
+  for (int j = 0; j < dst.height; ++j) {
+    const int64_t y = int64_t(sy) + int64_t((uint64_t(j) * uint64_t(sh)) / uint64_t(dst.height));
+    uint8_t *d = dst.pixels + uint64_t(j) * dst.stride;
+    if (y == previousRow) {
+      // Enlarging repeats source rows: copy the row just made.
+      std::memcpy(d, d - dst.stride, size_t(dst.stride));
+      continue;
+    }
+    previousRow = y;
+    const uint8_t *s = src.pixels + uint64_t(y) * src.stride;
+    switch (bpp) {
+      case 8: SampleRow<1>(s, columns.data(), d, dst.width); break;
+      case 16: SampleRow<2>(s, columns.data(), d, dst.width); break;
+      case 24: SampleRow<3>(s, columns.data(), d, dst.width); break;
+      case 32: SampleRow<4>(s, columns.data(), d, dst.width); break;
+      default: SamplePackedRow(s, columns.data(), d, dst.width, bpp, dst.stride); break;
+    }
+  }
+  return true;
+}
