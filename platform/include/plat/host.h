@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plat/types.h"
+#include "plat/window.h"
 
 namespace plathost {
 
@@ -32,6 +33,7 @@ PLATCXXAPI void RunFor(DWORD milliseconds);
 // Registry: loads the .reg file (a missing file starts empty) and persists
 // every later change to it. An empty path keeps the registry in memory.
 PLATCXXAPI bool SetRegistryFile(const std::string &posixPath);
+// Empties the registry and stops persisting (the file is left as it is).
 PLATCXXAPI void ClearRegistry();
 
 // Memory status: a simulated figure of available physical bytes (0 = use

@@ -1,0 +1,18 @@
+// The registry: HKEY_CURRENT_USER in memory, persisted after every change
+// to the .reg file the host names. One lock guards the tree, the open-key
+// table and the file, so the file always matches some state of the tree
+// and writes never overtake each other.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+// Loads the file (a missing one starts an empty registry) and persists
+// every later change to it; false when it exists but cannot be read, with
+// nothing changed. An empty path stops persisting and keeps the contents.
+bool SetRegistryFilePath(const std::string &posixPath);
+// Empties the registry and stops persisting (the file is left alone).
+void ResetRegistry();
+
+}  // namespace plat
