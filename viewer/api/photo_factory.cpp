@@ -10,6 +10,18 @@
 #include "formats/bmp_photo.h"
 #define LX_HAVE_BMP_PHOTO 1
 #endif
+#if __has_include("formats/gif_photo.h")
+#include "formats/gif_photo.h"
+#define LX_HAVE_GIF_PHOTO 1
+#endif
+#if __has_include("formats/png_photo.h")
+#include "formats/png_photo.h"
+#define LX_HAVE_PNG_PHOTO 1
+#endif
+#if __has_include("formats/tiff_photo.h")
+#include "formats/tiff_photo.h"
+#define LX_HAVE_TIFF_PHOTO 1
+#endif
 
 namespace {
 
@@ -34,6 +46,15 @@ struct PhotoClassEntry {
 constexpr PhotoClassEntry kClasses[] = {
 #if defined(LX_HAVE_BMP_PHOTO)
     {kPhotoBmp, &Make<CBmpPhoto>},
+#endif
+#if defined(LX_HAVE_GIF_PHOTO)
+    {kPhotoGif, &Make<CGifPhoto>},
+#endif
+#if defined(LX_HAVE_PNG_PHOTO)
+    {kPhotoPng, &Make<CPngPhoto>},
+#endif
+#if defined(LX_HAVE_TIFF_PHOTO)
+    {kPhotoTiff, &Make<CTiffPhoto>},
 #endif
     {kPhotoUnknown, nullptr},  // end of the table
 };

@@ -1,0 +1,189 @@
+#include "formats/photo_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace photo_frame {
+
+namespace {
+
+// A memory device context and the bitmap selected into it, released in
+// reverse order.
+class MemoryCanvas {
+ public:
+  MemoryCanvas() : dc_(CreateCompatibleDC(nullptr)) {}
+  ~MemoryCanvas() {
+    if (dc_ && previous_) SelectObject(dc_, previous_);
+    if (dc_) DeleteDC(dc_);
+  }
+  MemoryCanvas(const MemoryCanvas &) = delete;
+  MemoryCanvas &operator=(const MemoryCanvas &) = delete;
+  HDC dc() const { return dc_; }
+  void Select(HBITMAP bmp) { previous_ = SelectObject(dc_, AsGdiObj(bmp)); }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_ = nullptr;
+};
+
+class ScreenDC {
+ public:
+  ScreenDC() : dc_(GetDC(nullptr)) {}
+  ~ScreenDC() {
+    if (dc_) ReleaseDC(nullptr, dc_);
+  }
+  ScreenDC(const ScreenDC &) = delete;
+  ScreenDC &operator=(const ScreenDC &) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+// A copy of a header and its colour table with the row order set.
+std::vector<uint8_t> InfoWithHeight(const BITMAPINFOHEADER *info, LONG height) {
+  const uint32_t tableBytes = info->biClrUsed ? info->biClrUsed * 4 : (info->biBitCount <= 8 ? (4u << info->biBitCount) : 0);
+  std::vector<uint8_t> copy(sizeof(BITMAPINFOHEADER) + std::max<uint32_t>(tableBytes, 12), 0);
+  std::memcpy(copy.data(), info, sizeof(BITMAPINFOHEADER) + tableBytes);
+  auto *h = reinterpret_cast<BITMAPINFOHEADER *>(copy.data());
+  h->biSize = sizeof(BITMAPINFOHEADER);
+  h->biHeight = height;
+  return copy;
+}
+
+}  // namespace
+
+bool SizeWithinCaps(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxPixels;
+}
+
+Built BuildFrame(const composite::FrameView &f, int compositeWidth, int compositeHeight, uint32_t background,
+                 OwnedFrame *out) {
+  *out = OwnedFrame();
+  if (composite::Validate(f, compositeWidth, compositeHeight) != composite::Check::kOk) return Built::kInvalid;
+  const BITMAPINFOHEADER &h = *f.header;
+  if (composite::IsPassThrough(f)) {
+    if (!SizeWithinCaps(h.biWidth, h.biHeight)) return Built::kInvalid;
+    const uint32_t tableBytes = h.biClrUsed * 4;  // validated: within the palette length, at most 256 entries
+    const uint64_t imageBytes = CPhotoBase::RowLength(h.biBitCount, h.biWidth) * uint64_t(h.biHeight);
+    OwnedFrame o;
+    if (!o.header.Allocate(sizeof(BITMAPINFOHEADER) + tableBytes) || !o.pixels.Allocate(imageBytes))
+      return Built::kNoMemory;
+    std::memcpy(o.header.get(), &h, sizeof(BITMAPINFOHEADER));
+    if (tableBytes) std::memcpy(o.header.get() + sizeof(BITMAPINFOHEADER), f.colourTable, tableBytes);
+    auto *copy = reinterpret_cast<BITMAPINFOHEADER *>(o.header.get());
+    copy->biSize = sizeof(BITMAPINFOHEADER);
+    copy->biSizeImage = static_cast<DWORD>(imageBytes);
+    std::memcpy(o.pixels.get(), f.pixels, imageBytes);
+    o.tableBytes = tableBytes;
+    o.width = h.biWidth;
+    o.height = h.biHeight;
+    o.bitsPerPixel = h.biBitCount;
+    *out = std::move(o);
+    return Built::kOk;
+  }
+  if (!SizeWithinCaps(compositeWidth, compositeHeight)) return Built::kInvalid;
+  OwnedFrame o;
+  if (!o.header.Allocate(sizeof(BITMAPINFOHEADER)) ||
+      !o.pixels.Allocate(composite::CompositeBytes(compositeWidth, compositeHeight)))
+    return Built::kNoMemory;
+  BITMAPINFOHEADER hdr = composite::CompositeHeader(compositeWidth, compositeHeight);
+  hdr.biSizeImage = static_cast<DWORD>(o.pixels.size());
+  std::memcpy(o.header.get(), &hdr, sizeof hdr);
+  composite::Blend(f, compositeWidth, compositeHeight, background, o.pixels.get());
+  o.width = compositeWidth;
+  o.height = compositeHeight;
+  o.bitsPerPixel = 24;
+  *out = std::move(o);
+  return Built::kOk;
+}
+
+SourceRect ClampSource(double zoom, int bufferWidth, int bufferHeight, uint32_t width, uint32_t height,
+                       int32_t *sourceX, int32_t *sourceY) {
+  const double inv = zoom > 0.0 ? 1.0 / zoom : 1.0;
+  auto side = [](double v, uint32_t limit) {
+    double t = std::trunc(v);
+    if (!(t >= 1.0)) t = 1.0;  // also catches NaN
+    if (t > double(limit)) t = double(limit);
+    return std::max(1, static_cast<int>(t));
+  };
+  SourceRect r;
+  r.w = side(bufferWidth * inv, width);
+  r.h = side(bufferHeight * inv, height);
+  int64_t x = *sourceX, y = *sourceY;
+  if (x + r.w > int64_t(width)) x = int64_t(width) - r.w;
+  if (y + r.h > int64_t(height)) y = int64_t(height) - r.h;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  *sourceX = static_cast<int32_t>(x);
+  *sourceY = static_cast<int32_t>(y);
+  r.x = *sourceX;
+  r.y = *sourceY;
+  return r;
+}
+
+bool StretchToDisplay(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceBits, bool sourceTopDown,
+                      const SourceRect &rect, const BITMAPINFOHEADER *displayInfo, int bufferWidth,
+                      int bufferHeight, uint8_t *displayBits, uint64_t displayBytes) {
+  if (!sourceInfo || !sourceBits || !displayInfo || !displayBits || bufferWidth < 1 || bufferHeight < 1) return false;
+  const LONG srcRows = sourceInfo->biHeight < 0 ? -sourceInfo->biHeight : sourceInfo->biHeight;
+  std::vector<uint8_t> src = InfoWithHeight(sourceInfo, sourceTopDown ? -srcRows : srcRows);
+  std::vector<uint8_t> dst = InfoWithHeight(displayInfo, -bufferHeight);
+  reinterpret_cast<BITMAPINFOHEADER *>(dst.data())->biWidth = bufferWidth;
+
+  HBITMAP bmp = nullptr;
+  {
+    MemoryCanvas canvas;
+    if (!canvas.dc()) return false;
+    void *bits = nullptr;
+    bmp = CreateDIBSection(canvas.dc(), reinterpret_cast<const BITMAPINFO *>(dst.data()), DIB_RGB_COLORS, &bits,
+                           nullptr, 0);
+    if (!bmp || !bits) {
+      if (bmp) DeleteObject(AsGdiObj(bmp));
+      return false;
+    }
+    canvas.Select(bmp);
+    // For a bottom-up source the device counts the source y from the bottom row.
+    const int ySrc = sourceTopDown ? rect.y : srcRows - rect.y - rect.h;
+    StretchDIBits(canvas.dc(), 0, 0, bufferWidth, bufferHeight, rect.x, ySrc, rect.w, rect.h, sourceBits,
+                  reinterpret_cast<const BITMAPINFO *>(src.data()), DIB_RGB_COLORS, SRCCOPY);
+    const auto *dh = reinterpret_cast<const BITMAPINFOHEADER *>(dst.data());
+    const uint64_t bytes = std::min<uint64_t>(
+        CPhotoBase::RowLength(dh->biBitCount, bufferWidth) * uint64_t(bufferHeight), displayBytes);
+    std::memcpy(displayBits, bits, bytes);
+  }
+  // Deselected when the canvas went away, so it can be deleted now.
+  DeleteObject(AsGdiObj(bmp));
+  return true;
+}
+
+bool ThumbnailSizeOk(int width, int height) {
+  return width >= 1 && height >= 1 && width <= kMaxThumbnailSide && height <= kMaxThumbnailSide;
+}
+
+HBITMAP MakeThumbnail(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceBits, bool sourceTopDown,
+                      int pictureWidth, int pictureHeight, int width, int height) {
+  if (!ThumbnailSizeOk(width, height) || !sourceInfo || !sourceBits || pictureWidth < 1 || pictureHeight < 1)
+    return nullptr;
+  ScreenDC screen;
+  HBITMAP bmp = CreateCompatibleBitmap(screen.get(), width, height);
+  if (!bmp) return nullptr;
+  {
+    MemoryCanvas canvas;
+    if (!canvas.dc()) {
+      DeleteObject(AsGdiObj(bmp));
+      return nullptr;
+    }
+    canvas.Select(bmp);
+    const LONG srcRows = sourceInfo->biHeight < 0 ? -sourceInfo->biHeight : sourceInfo->biHeight;
+    std::vector<uint8_t> src = InfoWithHeight(sourceInfo, sourceTopDown ? -srcRows : srcRows);
+    StretchDIBits(canvas.dc(), 0, 0, width, height, 0, 0, pictureWidth, pictureHeight, sourceBits,
+                  reinterpret_cast<const BITMAPINFO *>(src.data()), DIB_RGB_COLORS, SRCCOPY);
+  }
+  return bmp;
+}
+
+}  // namespace photo_frame

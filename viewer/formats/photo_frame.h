@@ -1,0 +1,66 @@
+// Helpers the GIF, PNG and TIFF photos share: turning a codec's frame
+// record into the photo's own blocks (validated, copied or blended), the
+// source rectangle Render takes, the stretch of it into the display buffer,
+// and thumbnails.
+#pragma once
+
+#include <cstdint>
+
+#include "formats/composite.h"
+#include "photo/photo_base.h"
+
+namespace photo_frame {
+
+// Caps on a delivered picture, checked before anything is allocated.
+constexpr int kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
+// Thumbnails beyond this many pixels a side give null.
+constexpr int kMaxThumbnailSide = 4096;
+
+bool SizeWithinCaps(int64_t width, int64_t height);
+
+// The photo's own copy of a frame: header (40 bytes, then the colour table
+// when the frame is kept as delivered) and pixel rows, bottom row first.
+struct OwnedFrame {
+  ByteBlock header;
+  uint32_t tableBytes = 0;
+  ByteBlock pixels;
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+};
+
+enum class Built { kOk, kInvalid, kNoMemory };
+
+// Validates the record against the composite size W x H and either copies
+// it as delivered (no transparent index, alpha plane or palette alpha) or
+// blends it over background into 24 bits (depth 24 from then on). Nothing
+// is allocated for a record that fails validation or the caps.
+Built BuildFrame(const composite::FrameView &f, int compositeWidth, int compositeHeight, uint32_t background,
+                 OwnedFrame *out);
+
+// The part of the picture Render stretches: sw = trunc(buffer width / zoom)
+// and sh likewise, each at least 1 and at most the picture's size; the
+// source origin is moved back inside the picture (negative becomes 0).
+struct SourceRect {
+  int x, y, w, h;
+};
+SourceRect ClampSource(double zoom, int bufferWidth, int bufferHeight, uint32_t width, uint32_t height,
+                       int32_t *sourceX, int32_t *sourceY);
+
+// Stretches rect (counted from the picture's top-left corner) of a source
+// DIB into the display buffer, bufferWidth x bufferHeight, in the display
+// header's format, with the platform's StretchDIBits. sourceTopDown says
+// how the source rows are stored whatever its header's sign.
+bool StretchToDisplay(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceBits, bool sourceTopDown,
+                      const SourceRect &rect, const BITMAPINFOHEADER *displayInfo, int bufferWidth,
+                      int bufferHeight, uint8_t *displayBits, uint64_t displayBytes);
+
+// A new bitmap of width x height at the screen's depth with the whole
+// source picture stretched into it (proportions not kept); null on
+// failure. Sizes below 1 or above kMaxThumbnailSide give null.
+HBITMAP MakeThumbnail(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceBits, bool sourceTopDown,
+                      int pictureWidth, int pictureHeight, int width, int height);
+bool ThumbnailSizeOk(int width, int height);
+
+}  // namespace photo_frame
