@@ -1,0 +1,248 @@
+// The blend of a codec frame over grey 0x808080: the exact integer rule
+// (weights / 256, truncated), colour keys, palette alpha, global alpha and
+// pixels outside the frame, plus the record checks made before anything is
+// copied.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/composite.h"
+
+namespace {
+
+constexpr uint32_t kGrey = 0x808080;
+
+// A small frame described field by field; pixels are given as stored
+// (bottom row first), one byte per index for 8-bit frames.
+struct Recipe {
+  int bits = 8;            // 8 paletted, 4 paletted, 1 paletted, 24 direct
+  int frameW = 1, frameH = 1;
+  std::vector<uint8_t> rows;  // stored rows, already padded to 4 bytes
+  std::vector<RGBQUAD> palette;
+  int transparentIndex = -1;
+  uint32_t transparentColour = 0;
+  std::vector<uint8_t> alpha;
+  uint8_t globalAlpha = 255;
+  uint8_t paletteAlpha = 0;
+  int compositeW = 1, compositeH = 1;
+};
+
+struct Built {
+  BITMAPINFOHEADER header{};
+  Recipe recipe;
+  composite::FrameView view;
+};
+
+Built Make(const Recipe &r) {
+  Built b;
+  b.recipe = r;
+  b.header.biSize = 40;
+  b.header.biWidth = r.frameW;
+  b.header.biHeight = r.frameH;
+  b.header.biPlanes = 1;
+  b.header.biBitCount = static_cast<WORD>(r.bits);
+  b.header.biClrUsed = static_cast<DWORD>(r.bits == 24 ? 0 : r.palette.size());
+  b.header.biSizeImage = static_cast<DWORD>(b.recipe.rows.size());
+  b.view.header = &b.header;
+  b.view.colourTable = b.recipe.palette.empty() ? nullptr : b.recipe.palette.data();
+  b.view.pixels = b.recipe.rows.data();
+  b.view.paletteLength = static_cast<int32_t>(b.recipe.palette.size() * 4);
+  b.view.transparentIndex = r.transparentIndex;
+  b.view.transparentColour = r.transparentColour;
+  b.view.alpha = b.recipe.alpha.empty() ? nullptr : b.recipe.alpha.data();
+  b.view.globalAlpha = r.globalAlpha;
+  b.view.paletteAlpha = r.paletteAlpha;
+  return b;
+}
+
+const RGBQUAD kWhite = {255, 255, 255, 0};
+const RGBQUAD kBlack = {0, 0, 0, 0};
+const RGBQUAD kRed = {0, 0, 255, 0};
+
+Recipe WhitePixel() {
+  Recipe r;
+  r.rows = {1, 0, 0, 0};
+  r.palette = {kBlack, kWhite};
+  return r;
+}
+
+struct BlendRow {
+  const char *name;
+  Recipe recipe;
+  std::vector<uint8_t> expected;  // blue, green, red of each pixel, first stored row first
+};
+
+class Blend : public ::testing::TestWithParam<BlendRow> {};
+
+TEST_P(Blend, GivesTheExactBytes) {
+  const BlendRow &row = GetParam();
+  Built b = Make(row.recipe);
+  ASSERT_EQ(composite::Validate(b.view, row.recipe.compositeW, row.recipe.compositeH), composite::Check::kOk);
+  std::vector<uint8_t> out(composite::CompositeBytes(row.recipe.compositeW, row.recipe.compositeH), 0xEE);
+  composite::Blend(b.view, row.recipe.compositeW, row.recipe.compositeH, kGrey, out.data());
+  const size_t stride = ((24 * row.recipe.compositeW + 31) / 32) * 4;
+  std::vector<uint8_t> got;
+  for (int y = 0; y < row.recipe.compositeH; ++y)
+    got.insert(got.end(), out.begin() + y * stride, out.begin() + y * stride + 3 * row.recipe.compositeW);
+  EXPECT_EQ(got, row.expected);
+}
+
+Recipe WithAlpha(uint8_t a, uint8_t global = 255) {
+  Recipe r = WhitePixel();
+  r.alpha = {a};
+  r.globalAlpha = global;
+  return r;
+}
+
+Recipe WithEntryAlpha(uint8_t a) {
+  Recipe r = WhitePixel();
+  r.palette[1].rgbReserved = a;
+  r.paletteAlpha = 1;
+  return r;
+}
+
+Recipe KeyIndex5() {
+  Recipe r;
+  r.rows = {5, 1, 0, 0};
+  r.frameW = 2;
+  r.compositeW = 2;
+  r.palette.assign(8, kWhite);
+  r.transparentIndex = 5;
+  return r;
+}
+
+Recipe Direct24Key() {
+  Recipe r;
+  r.bits = 24;
+  r.frameW = 2;
+  r.compositeW = 2;
+  r.rows = {1, 2, 3, 9, 9, 9, 0, 0};
+  r.transparentIndex = 0;  // the test is active only with an index
+  r.transparentColour = 1 + 2 * 256 + 3 * 65536;
+  return r;
+}
+
+Recipe OutsideWithKey() {
+  Recipe r = WhitePixel();
+  r.transparentIndex = 0;
+  r.compositeW = 2;
+  r.compositeH = 2;
+  r.alpha = {255, 255, 255, 255};
+  return r;
+}
+
+Recipe OutsideWithoutKey() {
+  Recipe r = WhitePixel();
+  r.compositeW = 2;
+  r.alpha = {255, 255};
+  return r;
+}
+
+Recipe IndexBeyondColoursUsed() {
+  Recipe r;
+  r.rows = {7, 0, 0, 0};
+  r.palette = {kWhite, kRed};
+  r.alpha = {255};
+  return r;
+}
+
+Recipe FourBitRow() {
+  Recipe r;
+  r.bits = 4;
+  r.frameW = 3;
+  r.compositeW = 3;
+  r.rows = {0x12, 0x00, 0, 0};  // indices 1, 2, 0
+  r.palette = {kBlack, kWhite, kRed};
+  r.alpha = {255, 128, 0};
+  return r;
+}
+
+Recipe OneBitRow() {
+  Recipe r;
+  r.bits = 1;
+  r.frameW = 9;
+  r.compositeW = 9;
+  r.rows = {0x80, 0x80, 0, 0};  // pixel 0 and pixel 8 set
+  r.palette = {kBlack, kWhite};
+  r.transparentIndex = 0;
+  return r;
+}
+
+const uint8_t G = 0x80;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Blend,
+    ::testing::Values(
+        BlendRow{"Alpha255KeepsTheColour", WithAlpha(255), {255, 255, 255}},
+        // (128 x 127 + 255 x 128) / 256 = 191
+        BlendRow{"Alpha128", WithAlpha(128), {191, 191, 191}},
+        // (128 x 254 + 255 x 1) / 256 = 127 (truncated)
+        BlendRow{"Alpha1", WithAlpha(1), {127, 127, 127}},
+        BlendRow{"Alpha0IsGrey", WithAlpha(0), {G, G, G}},
+        // a = (255 x 1) / 256 = 0
+        BlendRow{"GlobalAlpha0IsGrey", WithAlpha(255, 0), {G, G, G}},
+        // a = (255 x 129) / 256 = 128
+        BlendRow{"GlobalAlpha128", WithAlpha(255, 128), {191, 191, 191}},
+        BlendRow{"PaletteAlpha255", WithEntryAlpha(255), {255, 255, 255}},
+        // a = (129 x 255) / 256 = 128
+        BlendRow{"PaletteAlpha128", WithEntryAlpha(128), {191, 191, 191}},
+        BlendRow{"PaletteAlpha0", WithEntryAlpha(0), {G, G, G}},
+        BlendRow{"KeyIndexIsGreyOthersKept", KeyIndex5(), {G, G, G, 255, 255, 255}},
+        BlendRow{"Direct24BitKeyColour", Direct24Key(), {G, G, G, 9, 9, 9}},
+        // Outside a 1 x 1 frame the index is the transparent one.
+        BlendRow{"OutsideTheFrameWithKey", OutsideWithKey(), {255, 255, 255, G, G, G, G, G, G, G, G, G}},
+        // Without a key it is the first pixel byte (white here).
+        BlendRow{"OutsideTheFrameWithoutKey", OutsideWithoutKey(), {255, 255, 255, 255, 255, 255}},
+        BlendRow{"IndexBeyondColoursUsedIsBlack", IndexBeyondColoursUsed(), {0, 0, 0}},
+        // Red at a = 128: blue and green (128 x 127) / 256 = 63, red 191.
+        BlendRow{"FourBitIndices", FourBitRow(), {255, 255, 255, 63, 63, 191, G, G, G}},
+        BlendRow{"OneBitIndicesAcrossAByte", OneBitRow(),
+                 {255, 255, 255, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, 255, 255, 255}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CompositeCheck, RecordsAreValidatedBeforeUse) {
+  Built ok = Make(WhitePixel());
+  EXPECT_EQ(composite::Validate(ok.view, 1, 1), composite::Check::kOk);
+
+  Built depth = Make(WhitePixel());
+  depth.header.biBitCount = 2;
+  EXPECT_EQ(composite::Validate(depth.view, 1, 1), composite::Check::kBadDepth);
+
+  Built table = Make(WhitePixel());
+  table.header.biClrUsed = 3;  // the table holds 2 entries
+  EXPECT_EQ(composite::Validate(table.view, 1, 1), composite::Check::kBadPalette);
+
+  Built shortImage = Make(WhitePixel());
+  shortImage.header.biHeight = 2;  // 2 rows of 4 bytes claimed, 4 bytes there
+  EXPECT_EQ(composite::Validate(shortImage.view, 1, 1), composite::Check::kShortImage);
+
+  Built negative = Make(WhitePixel());
+  negative.header.biHeight = -1;
+  EXPECT_EQ(composite::Validate(negative.view, 1, 1), composite::Check::kBadSize);
+
+  Built noPixels = Make(WhitePixel());
+  noPixels.view.pixels = nullptr;
+  EXPECT_EQ(composite::Validate(noPixels.view, 1, 1), composite::Check::kNoPixels);
+
+  composite::FrameView none;
+  EXPECT_EQ(composite::Validate(none, 1, 1), composite::Check::kNoHeader);
+}
+
+TEST(CompositeCheck, PassThroughOnlyWithoutAnyTransparency) {
+  Built plain = Make(WhitePixel());
+  EXPECT_TRUE(composite::IsPassThrough(plain.view));
+  EXPECT_FALSE(composite::IsPassThrough(Make(WithAlpha(255)).view));
+  EXPECT_FALSE(composite::IsPassThrough(Make(WithEntryAlpha(255)).view));
+  EXPECT_FALSE(composite::IsPassThrough(Make(KeyIndex5()).view));
+}
+
+TEST(CompositeCheck, SizesOfOddShapes) {
+  EXPECT_EQ(composite::CompositeBytes(1, 1), 4u);
+  EXPECT_EQ(composite::CompositeBytes(70, 1000), 212u * 1000u);
+  EXPECT_EQ(composite::CompositeBytes(1000, 1), 3000u);
+  EXPECT_EQ(composite::CompositeBytes(0, 5), 0u);
+}
+
+}  // namespace
