@@ -1,0 +1,124 @@
+// lxview's command-line rules: what is accepted, and what is a usage error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "args.h"
+
+namespace lxview {
+namespace {
+
+TEST(LxviewArgs, ActionsParseInOrder) {
+  std::vector<Action> actions;
+  std::string error;
+  ASSERT_TRUE(ParseActions("in,out,one,cmd:in,cmd:one,rot:-90,drag:-3:12,dbltap,tap:5:6,wait:250,btn:out",
+                           &actions, &error));
+  ASSERT_EQ(actions.size(), 11u);
+  EXPECT_EQ(actions[0].kind, Action::kZoomIn);
+  EXPECT_EQ(actions[1].kind, Action::kZoomOut);
+  EXPECT_EQ(actions[2].kind, Action::kZoomOne);
+  EXPECT_EQ(actions[3].kind, Action::kCommand);
+  EXPECT_EQ(actions[3].a, 4001);
+  EXPECT_EQ(actions[4].a, 4003);
+  EXPECT_EQ(actions[5].kind, Action::kRotate);
+  EXPECT_EQ(actions[5].a, -90);
+  EXPECT_EQ(actions[6].kind, Action::kDrag);
+  EXPECT_EQ(actions[6].a, -3);
+  EXPECT_EQ(actions[6].b, 12);
+  EXPECT_EQ(actions[7].kind, Action::kDoubleTap);
+  EXPECT_EQ(actions[8].kind, Action::kTap);
+  EXPECT_EQ(actions[9].kind, Action::kWait);
+  EXPECT_EQ(actions[9].a, 250);
+  EXPECT_EQ(actions[10].kind, Action::kButton);
+  EXPECT_EQ(actions[10].a, 4002);
+}
+
+class BadAction : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(BadAction, IsRefused) {
+  std::vector<Action> actions;
+  std::string error;
+  EXPECT_FALSE(ParseActions(GetParam(), &actions, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, BadAction,
+                         ::testing::Values("zoom", "in,", "cmd:left", "rot:", "rot:9x", "drag:1", "drag:1:2:3",
+                                           "wait:-5", "tap:a:b", "dbltap:1", ",in"));
+
+
+TEST(LxviewArgs, SizesRectanglesColoursAndBytes) {
+  int w = 0, h = 0;
+  EXPECT_TRUE(ParseSize("240x320", &w, &h));
+  EXPECT_EQ(w, 240);
+  EXPECT_EQ(h, 320);
+  for (const char *bad : {"240", "0x10", "10x0", "-1x5", "x5", "5x", "5x5x5", "ax5"}) {
+    EXPECT_FALSE(ParseSize(bad, &w, &h)) << bad;
+  }
+  int x = 0, y = 0;
+  EXPECT_TRUE(ParseRect("-5,10,100,80", &x, &y, &w, &h));
+  EXPECT_EQ(x, -5);
+  EXPECT_EQ(h, 80);
+  EXPECT_FALSE(ParseRect("1,2,3", &x, &y, &w, &h));
+  EXPECT_FALSE(ParseRect("1,2,0,4", &x, &y, &w, &h));
+
+  uint32_t colour = 0;
+  EXPECT_TRUE(ParseColour("0x204080", &colour));
+  EXPECT_EQ(colour, 0x204080u);
+  EXPECT_TRUE(ParseColour("255", &colour));
+  EXPECT_EQ(colour, 255u);
+  EXPECT_FALSE(ParseColour("0x1000000", &colour));
+  EXPECT_FALSE(ParseColour("0xGG", &colour));
+
+  uint64_t bytes = 0;
+  EXPECT_TRUE(ParseBytes("33554432", &bytes));
+  EXPECT_EQ(bytes, 33554432u);
+  EXPECT_TRUE(ParseBytes("64M", &bytes));
+  EXPECT_EQ(bytes, 64u << 20);
+  EXPECT_FALSE(ParseBytes("M", &bytes));
+  EXPECT_FALSE(ParseBytes("12Q", &bytes));
+}
+
+// argv built from a list of words.
+bool Parse(std::vector<std::string> words, Options *o, std::string *error) {
+  std::vector<char *> argv;
+  static std::string program = "lxview";
+  argv.push_back(program.data());
+  for (std::string &w : words) argv.push_back(w.data());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
+TEST(LxviewArgs, CommandLines) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"view", "a.bmp", "--size", "320x240", "--view", "10,20,100,50", "--color", "0x0000FF",
+                     "--memory", "32M", "--do", "in,rot:90", "--out", "shot.png"},
+                    &o, &error))
+      << error;
+  EXPECT_EQ(o.command, "view");
+  ASSERT_EQ(o.files.size(), 1u);
+  EXPECT_EQ(o.width, 320);
+  EXPECT_EQ(o.viewWidth, 100);
+  EXPECT_EQ(o.colour, 0xFFu);
+  EXPECT_EQ(o.memory, 32u << 20);
+  EXPECT_EQ(o.actions.size(), 2u);
+  EXPECT_EQ(o.out, "shot.png");
+
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+           {},
+           {"show", "a.bmp"},
+           {"view", "a.bmp", "--out"},
+           {"info", "a.bmp", "--out", "x.png"},
+           {"thumb", "a.bmp", "--do", "in"},
+           {"view", "a.bmp", "--size", "big"},
+           {"view", "a.bmp", "--do", "spin"},
+       }) {
+    Options other;
+    error.clear();
+    EXPECT_FALSE(Parse(bad, &other, &error)) << (bad.empty() ? "" : bad[0]);
+  }
+}
+
+}  // namespace
+}  // namespace lxview

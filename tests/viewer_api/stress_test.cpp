@@ -1,0 +1,88 @@
+// Many files in a row with zooms, pans and turns between them, and the
+// handle destroyed while a load runs: nothing leaks (LeakSanitizer), no
+// thread outlives the handle and the sanitizer builds stay clean.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "api/viewer_handle.h"
+#include "view/photo_view.h"
+#include "viewer_fixture.h"
+
+namespace viewer_test {
+namespace {
+
+const char *const kFiles[] = {
+    "bmp/rgb24_17x13.bmp",          "bmp/photo_pal8_641x479.bmp",       "bad/bmp_truncated_pixels.bmp",
+    "bmp/pal4_17x13.bmp",           "bmp/rle8_photo_641x479.bmp",       "bad/bmp_bad_magic.bmp",
+    "bmp/photo_rgb32_161x97.bmp",   "bmp/rgb565_bitfields_641x479.bmp", "bad/bmp_absurd_100000x100000.bmp",
+    "bmp/rgb24_1x1.bmp",            "bmp/photo_topdown_pal8_161x97.bmp", "missing-file.bmp",
+    "bmp/pal1_33x5.bmp",            "scan.pcx",
+};
+
+TEST_F(ViewerTest, TwoHundredFilesInARowThenDestroyMidLoad) {
+  ASSERT_NE(MakeView(RGB(0, 0, 0), 0, 0, kScreenWidth, kScreenHeight), nullptr);
+  const POINT centre = {kScreenWidth / 2, kScreenHeight / 2};
+  int loads = 0;
+  for (int i = 0; i < 200; ++i) {
+    const char *file = kFiles[i % (sizeof(kFiles) / sizeof(kFiles[0]))];
+    const uint32_t result = OpenAndWait(CorpusPath(file));
+    if (result == LX_E_NO_CODEC) GTEST_SKIP() << "the BMP photo class is not built";
+    if (lxHostLastOpenResult(handle_) == LX_OK) ++loads;
+    switch (i % 4) {
+      case 0:
+        zrLxZoom(handle_, 1);
+        zrLxZoom(handle_, 1);
+        break;
+      case 1:
+        zrLxRotate(handle_, 90 * (i % 7));
+        break;
+      case 2:
+        zrLxZoom10(handle_);
+        break;
+      default:
+        zrLxZoom(handle_, 0);
+        break;
+    }
+    Space();
+    Drag(centre.x, centre.y, (i % 9) - 4, (i % 5) - 2);
+    Idle();
+  }
+  EXPECT_EQ(CountHost(WM_PHOTO_LOADSTART), loads);
+  EXPECT_EQ(CountHost(WM_PHOTO_LOADDONE), loads);
+  EXPECT_FALSE(static_cast<CViewerHandle *>(handle_)->View()->IsBusy());
+
+  // The last load is still running (its start waits for this thread) when
+  // the handle goes.
+  zrLxOpenFile(handle_, CorpusPath("bmp/photo_rgb24_641x479.bmp").c_str());
+  EXPECT_EQ(zrLxUnInit(handle_), 0);
+  handle_ = nullptr;
+  Idle();
+  EXPECT_EQ(PlatRunningThreadCount(), 0);
+}
+
+// Destroying a handle right after each open, many times: every load thread
+// is stopped and joined.
+TEST(ViewerHandles, DestroyedRightAfterOpening) {
+  ASSERT_TRUE(plathost::InitScreen(kScreenWidth, kScreenHeight, 16));
+  plathost::SetManualClock(true);
+  HostLog().clear();
+  HWND host = plathost::CreateHostWindow(0, 0, kScreenWidth, kScreenHeight, u"host", &RecordingHostProc);
+  const std::u16string path = plathost::ToDevicePath(std::string(LX_CORPUS_DIR) + "/bmp/photo_pal8_641x479.bmp");
+  for (int i = 0; i < 20; ++i) {
+    LXHANDLE h = zrLxInit();
+    ASSERT_NE(zrLxCreateView(h, host, 0, 0, kScreenWidth, kScreenHeight, 0), nullptr);
+    const int started = CountHost(WM_PHOTO_LOADSTART);
+    zrLxOpenFile(h, path.c_str());
+    // Every other time, let the load start first.
+    if (i % 2) plathost::PumpUntil([&] { return CountHost(WM_PHOTO_LOADSTART) > started; }, kPumpLimitMs);
+    EXPECT_EQ(zrLxUnInit(h), 0);
+  }
+  ASSERT_TRUE(plathost::PumpUntilIdle(kPumpLimitMs));
+  EXPECT_EQ(PlatRunningThreadCount(), 0);
+  DestroyWindow(host);
+}
+
+}  // namespace
+}  // namespace viewer_test
