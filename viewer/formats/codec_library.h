@@ -5,9 +5,17 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "plat/platform.h"
+
+// The paths Load tries, in order, for an executable at exePath (device
+// style; null when unknown): its folder (cut after the last backslash)
+// joined with fileName, that folder's "Filters\" subfolder, then the bare
+// name for the loader's own search. Candidates of MAX_PATH characters or
+// more are left out, never truncated.
+std::vector<std::u16string> CodecLibraryCandidates(LPCWSTR exePath, LPCWSTR fileName);
 
 class CodecLibrary {
  public:

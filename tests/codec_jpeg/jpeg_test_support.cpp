@@ -1,0 +1,197 @@
+#include "jpeg_test_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
+
+namespace {
+
+int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+int RoundUp16(int v) { return (v + 15) & ~15; }
+
+uint8_t Clamp(double v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : std::lround(v)); }
+
+}  // namespace
+
+DecoderHandle::DecoderHandle() {
+  const JpegCodecApi &api = Codec();
+  if (api.init) api.init(&h_);
+}
+
+DecoderHandle::~DecoderHandle() {
+  if (h_) Codec().uninit(h_);
+}
+
+int32_t DecoderHandle::GetInt(uint32_t id) const {
+  int32_t v = -1;
+  Get(id, &v);
+  return v;
+}
+
+ZRRESULT DecoderHandle::Open(const std::string &posixPath) const {
+  keep_ = CodecPath(posixPath);
+  return Set(kZrJpegPath, reinterpret_cast<uintptr_t>(keep_.c_str()));
+}
+
+void Planes::Allocate(int w, int h, int colourType, bool align16) {
+  width = w;
+  height = h;
+  type = colourType;
+  int c0 = align16 ? RoundUp16(w) : w, r0 = align16 ? RoundUp16(h) : h;
+  int dx = 1, dy = 1;
+  if (colourType == 1 || colourType == 3 || colourType == 5) dx = 2;
+  if (colourType == 2 || colourType == 3 || colourType == 5) dy = 2;
+  cols[0] = c0;
+  rows[0] = r0;
+  for (int p = 1; p < 3; ++p) {
+    cols[p] = CeilDiv(c0, dx);
+    rows[p] = CeilDiv(r0, dy);
+  }
+  for (int p = 0; p < 3; ++p) {
+    data[p].assign(static_cast<size_t>(cols[p]) * rows[p], 0);
+    desc.plane[p] = data[p].data();
+    desc.stride[p] = cols[p];
+  }
+  desc.colourType = colourType;
+}
+
+DecodeResult DecodeWhole(const std::string &path, int divisor, int requestType, bool askKind) {
+  DecodeResult r;
+  DecoderHandle d;
+  d.Set(kZrJpegReset, 1);
+  if (ZRRESULT e = d.Open(path)) {
+    r.failure = e;
+    return r;
+  }
+  if (askKind) d.GetInt(kZrJpegDecodeKind);
+  d.Set(kZrJpegWholePicture, 1);
+  r.fullWidth = d.GetInt(kZrJpegWidth);
+  r.fullHeight = d.GetInt(kZrJpegHeight);
+  if (ZRRESULT e = d.Set(kZrJpegScale, static_cast<uintptr_t>(divisor))) {
+    r.failure = e;
+    return r;
+  }
+  int type = requestType >= 0 ? requestType : d.GetInt(kZrJpegColourType);
+  r.planes.Allocate(CeilDiv(r.fullWidth, divisor), CeilDiv(r.fullHeight, divisor), type, true);
+  d.Set(kZrJpegPlanesParam, reinterpret_cast<uintptr_t>(&r.planes.desc));
+  for (int k = 0; k < 100000; ++k) {
+    ZRRESULT e = d.Get(kZrJpegPlanesParam, &r.planes.desc);
+    r.results.push_back(e);
+    if (e == kZrMoreRows) continue;
+    if (e != kZrOk && e != kZrNoMoreData) r.failure = e;
+    break;
+  }
+  r.ok = r.failure == 0;
+  return r;
+}
+
+DecodeResult DecodeRegion(const std::string &path, RECT rect) {
+  DecodeResult r;
+  DecoderHandle d;
+  d.Set(kZrJpegWholePicture, 0);
+  d.Set(kZrJpegReset, 1);
+  if (ZRRESULT e = d.Open(path)) {
+    r.failure = e;
+    return r;
+  }
+  r.fullWidth = d.GetInt(kZrJpegWidth);
+  r.fullHeight = d.GetInt(kZrJpegHeight);
+  int type = d.GetInt(kZrJpegColourType);
+  r.planes.Allocate(rect.right - rect.left, rect.bottom - rect.top, type, false);
+  d.Set(kZrJpegScale, 1);
+  d.Set(kZrJpegRegion, reinterpret_cast<uintptr_t>(&rect));
+  d.Set(kZrJpegPlanesParam, reinterpret_cast<uintptr_t>(&r.planes.desc));
+  ZRRESULT e = d.Get(kZrJpegPlanesParam, &r.planes.desc);
+  r.results.push_back(e);
+  r.failure = e;
+  r.ok = e == kZrOk;
+  return r;
+}
+
+std::vector<uint8_t> PlanesToRgb(const Planes &p, int width, int height) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  const bool halfX = p.type == 1 || p.type == 3 || p.type == 5;
+  const bool halfY = p.type == 2 || p.type == 3 || p.type == 5;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t *o = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      int cx = halfX ? x / 2 : x, cy = halfY ? y / 2 : y;
+      if (p.type == kZrRgbPlanes) {
+        o[0] = p.At(0, x, y);
+        o[1] = p.At(1, x, y);
+        o[2] = p.At(2, x, y);
+        continue;
+      }
+      double Y = p.At(0, x, y), cb = p.At(1, cx, cy) - 128.0, cr = p.At(2, cx, cy) - 128.0;
+      o[0] = Clamp(Y + 1.402 * cr);
+      o[1] = Clamp(Y - 0.344136 * cb - 0.714136 * cr);
+      o[2] = Clamp(Y + 1.772 * cb);
+    }
+  }
+  return rgb;
+}
+
+bool ReadPngRgb(const std::string &path, int *width, int *height, std::vector<uint8_t> *rgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  rgb->resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr)) return false;
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  return true;
+}
+
+std::string WriteFixture(const std::string &name, const FixtureSpec &spec) {
+  std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "zrjpeg_fixtures";
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / name).string();
+  FILE *f = std::fopen(path.c_str(), "wb");
+  if (!f) return path;
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = static_cast<JDIMENSION>(spec.width);
+  c.image_height = static_cast<JDIMENSION>(spec.height);
+  c.input_components = spec.components;
+  c.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, spec.quality, TRUE);
+  if (spec.components == 3) {
+    c.comp_info[0].h_samp_factor = spec.hSamp;
+    c.comp_info[0].v_samp_factor = spec.vSamp;
+    for (int i = 1; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  }
+  if (spec.progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(spec.width) * spec.components);
+  while (c.next_scanline < c.image_height) {
+    int y = static_cast<int>(c.next_scanline);
+    for (int x = 0; x < spec.width; ++x) {
+      int r = x * 255 / std::max(1, spec.width - 1), g = y * 255 / std::max(1, spec.height - 1);
+      int b = ((x / 8 + y / 8) % 2) ? 200 : 60;  // a checker so that blocks differ
+      if (spec.components == 1) {
+        row[static_cast<size_t>(x)] = static_cast<uint8_t>((r + g + b) / 3);
+      } else {
+        row[static_cast<size_t>(x) * 3] = static_cast<uint8_t>(r);
+        row[static_cast<size_t>(x) * 3 + 1] = static_cast<uint8_t>(g);
+        row[static_cast<size_t>(x) * 3 + 2] = static_cast<uint8_t>(b);
+      }
+    }
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&c, &p, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
+  return path;
+}
+
+std::string CorpusFile(const std::string &relative) { return std::string(LX_CORPUS_DIR) + "/" + relative; }
