@@ -17,8 +17,8 @@ class DecoderHandle {
   DecoderHandle(const DecoderHandle &) = delete;
   DecoderHandle &operator=(const DecoderHandle &) = delete;
   ZRHANDLE get() const { return h_; }
-  ZRRESULT Set(uint32_t id, uintptr_t value) const { return Codec().set(h_, id, value); }
-  ZRRESULT Get(uint32_t id, void *out) const { return Codec().get(h_, id, out); }
+  ZRRESULT Set(uint32_t id, uintptr_t value) const { return h_ ? Codec().set(h_, id, value) : kZrFailed; }
+  ZRRESULT Get(uint32_t id, void *out) const { return h_ ? Codec().get(h_, id, out) : kZrFailed; }
   int32_t GetInt(uint32_t id) const;
   // Sets the path (parameter 4) of a POSIX file.
   ZRRESULT Open(const std::string &posixPath) const;
