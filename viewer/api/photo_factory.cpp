@@ -10,6 +10,10 @@
 #include "formats/bmp_photo.h"
 #define LX_HAVE_BMP_PHOTO 1
 #endif
+#if __has_include("formats/jpeg_photo.h")
+#include "formats/jpeg_photo.h"
+#define LX_HAVE_JPEG_PHOTO 1
+#endif
 #if __has_include("formats/gif_photo.h")
 #include "formats/gif_photo.h"
 #define LX_HAVE_GIF_PHOTO 1
@@ -46,6 +50,9 @@ struct PhotoClassEntry {
 constexpr PhotoClassEntry kClasses[] = {
 #if defined(LX_HAVE_BMP_PHOTO)
     {kPhotoBmp, &Make<CBmpPhoto>},
+#endif
+#if defined(LX_HAVE_JPEG_PHOTO)
+    {kPhotoJpeg, &Make<CJpegPhoto>},
 #endif
 #if defined(LX_HAVE_GIF_PHOTO)
     {kPhotoGif, &Make<CGifPhoto>},

@@ -1,0 +1,744 @@
+// CJpegPhoto: binding, decode scale, one-step and band-wise decodes,
+// rendering, detail mode, thumbnails and file information.
+#include "formats/jpeg_photo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "lxviewer/lxviewer.h"
+
+namespace {
+
+constexpr uint64_t kMiB = uint64_t(1) << 20;
+// Sides beyond this cannot be held at any scale the codec offers.
+constexpr uint64_t kMaxSide = uint64_t(1) << 20;
+constexpr int kReasonProgress = 1;
+constexpr int kReasonZoom = 2;
+constexpr int kReasonPan = 3;
+
+enum EntryIndex { kInit, kProcess, kUninit, kSetParameter, kGetParameter };
+
+bool BandResult(ZRRESULT r) { return r == kZrOk || r == kZrMoreRows; }
+
+size_t PathLength(LPCWSTR p) {
+  size_t n = 0;
+  while (p && p[n] != 0) ++n;
+  return n;
+}
+
+ZrInput InputOf(LPCWSTR p) { return ZrInput{p, static_cast<uint32_t>(PathLength(p) * sizeof(WCHAR))}; }
+
+int64_t RoundUp16(int64_t v) { return (v + 15) & ~int64_t(15); }
+
+// The screen's device context for as long as it is needed.
+class ScreenDC {
+ public:
+  ScreenDC() : dc_(GetDC(nullptr)) {}
+  ~ScreenDC() {
+    if (dc_) ReleaseDC(nullptr, dc_);
+  }
+  ScreenDC(const ScreenDC &) = delete;
+  ScreenDC &operator=(const ScreenDC &) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+class MemoryDC {
+ public:
+  explicit MemoryDC(HDC compatible) : dc_(compatible ? CreateCompatibleDC(compatible) : nullptr) {}
+  ~MemoryDC() {
+    if (dc_) DeleteDC(dc_);
+  }
+  MemoryDC(const MemoryDC &) = delete;
+  MemoryDC &operator=(const MemoryDC &) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ the rules
+
+uint64_t CJpegPhoto::Reserve(uint64_t available) {
+  const uint64_t wholeMiB = available / kMiB;
+  const uint64_t reserve = uint64_t(kReserveMiB) * kMiB;
+  // Exactly 24 MiB free still leaves 23 MiB of reserve and 1 MiB to use.
+  return std::min(reserve, wholeMiB == 0 ? 0 : (wholeMiB - 1) * kMiB);
+}
+
+uint32_t CJpegPhoto::ChooseScale(uint64_t w, uint64_t h, int32_t colourType, uint64_t available, int32_t *divisor) {
+  uint64_t need = 0;
+  switch (colourType) {
+    case 0:
+    case 34: need = w * h * 3; break;
+    case 1:
+    case 2: need = (w * 6 / 4) * h; break;
+    case 3:
+    case 5: need = (w * 5 / 4) * h; break;
+    default: return LX_E_KIND;
+  }
+  if (w > kMaxSide || h > kMaxSide) return LX_E_MEMORY;
+  // Large pictures need working memory beyond their planes.
+  if (w > 3000 || h > 3000) need *= 4;
+  if (w > 2000 || h > 2000) need = static_cast<uint64_t>(static_cast<double>(need) * 1.5);
+  const uint64_t reserve = Reserve(available);
+  if (reserve < kMiB) return LX_E_MEMORY;
+  if (available > need && available - need >= reserve) {
+    *divisor = 1;
+    return LX_OK;
+  }
+  for (uint64_t s = 1; s <= (uint64_t(1) << 30); s *= 2) {
+    const uint64_t part = need / (s * s);
+    if (available >= part && available - part >= reserve) {
+      *divisor = static_cast<int32_t>(s);
+      return LX_OK;
+    }
+  }
+  return LX_E_MEMORY;
+}
+
+int32_t CJpegPhoto::ReducedSize(int32_t full, int32_t divisor) {
+  if (full <= 0 || divisor <= 0) return 0;
+  const int64_t reduced = (int64_t(full) + divisor - 1) / divisor;
+  return static_cast<int32_t>((reduced + 1) & ~int64_t(1));
+}
+
+int32_t CJpegPhoto::ThumbnailDivisor(int32_t w, int32_t h, int32_t wantW, int32_t wantH, int32_t memoryDivisor) {
+  int32_t divisor = memoryDivisor;
+  for (int32_t candidate = 2; candidate <= 8; candidate *= 2) {
+    if (candidate <= divisor) continue;
+    if (ReducedSize(w, candidate) < wantW || ReducedSize(h, candidate) < wantH) break;
+    divisor = candidate;
+  }
+  return divisor;
+}
+
+RECT CJpegPhoto::ChooseRegion(int32_t sourceX, int32_t sourceY, int32_t bufferW, int32_t bufferH, int32_t w,
+                              int32_t h) {
+  RECT rc;
+  rc.left = std::max<int64_t>(0, int64_t(sourceX) + bufferW / 2 - 2 * int64_t(bufferW));
+  rc.top = std::max<int64_t>(0, int64_t(sourceY) + bufferH / 2 - 2 * int64_t(bufferH));
+  rc.right = std::min<int64_t>(int64_t(rc.left) + 4 * int64_t(bufferW), w);
+  rc.bottom = std::min<int64_t>(int64_t(rc.top) + 4 * int64_t(bufferH), h);
+  return rc;
+}
+
+// ------------------------------------------------------ life and binding
+
+CJpegPhoto::CJpegPhoto(HWND view) : CPhotoBase(view) {
+  BindCodec();
+  bitsPerPixel = 16;
+  type = kPhotoJpeg;
+}
+
+CJpegPhoto::CJpegPhoto(HWND view, const JpegCodecEntries &entries) : CPhotoBase(view), codec(entries) {
+  testCodec_ = true;
+  bitsPerPixel = 16;
+  type = kPhotoJpeg;
+}
+
+CJpegPhoto::~CJpegPhoto() {
+  StopLoad();
+  Close();
+  UnbindCodec();
+}
+
+int CJpegPhoto::LoadCodecLibrary(LPCWSTR fileName) {
+  const bool loaded = library.Load(fileName, {u"zrJPEGDecInit", u"zrJPEGDecProcess", u"zrJPEGDecUninit",
+                                              u"zrJPEGDecSetParameter", u"zrJPEGDecGetParameter"});
+  if (!loaded) {
+    codec = JpegCodecEntries{};
+    return 0;
+  }
+  codec.init = library.Entry<ZrJpegInitFn>(kInit);
+  codec.process = library.Entry<ZrJpegProcessFn>(kProcess);
+  codec.uninit = library.Entry<ZrJpegUninitFn>(kUninit);
+  codec.setParameter = library.Entry<ZrJpegSetParameterFn>(kSetParameter);
+  codec.getParameter = library.Entry<ZrJpegGetParameterFn>(kGetParameter);
+  return 1;
+}
+
+int CJpegPhoto::BindCodec() {
+  if (decoder != nullptr) return HasCodec() ? 1 : 0;
+  if (testCodec_) return HasCodec() ? 1 : 0;
+  return LoadCodecLibrary(u"zrJpegDec.dll");
+}
+
+int CJpegPhoto::UnbindCodec() {
+  EndDecoder();
+  if (!testCodec_) {
+    library.Free();
+    codec = JpegCodecEntries{};
+  }
+  return 1;
+}
+
+bool CJpegPhoto::StartDecoder() {
+  EndDecoder();
+  if (!HasCodec()) return false;
+  ZRHANDLE made = nullptr;
+  if (codec.init(&made) != kZrOk) {
+    decoder = nullptr;
+    return false;
+  }
+  decoder = made;
+  return decoder != nullptr;
+}
+
+void CJpegPhoto::EndDecoder() {
+  if (decoder != nullptr && codec.uninit) codec.uninit(decoder);
+  decoder = nullptr;
+  // Planes the codec delivered went with it.
+  if (planesFromCodec) {
+    picturePlanes = ZrJpegPlanes{};
+    planesFromCodec = 0;
+  }
+}
+
+void CJpegPhoto::FreePictureBlocks() {
+  for (ByteBlock &b : pictureBlocks_) b.Reset();
+  if (!planesFromCodec) picturePlanes = ZrJpegPlanes{};
+}
+
+void CJpegPhoto::FreeRegionBlocks() {
+  for (ByteBlock &b : regionBlocks_) b.Reset();
+  regionPlanes = ZrJpegPlanes{};
+}
+
+int CJpegPhoto::Close() {
+  {
+    BufferLock lock(this);
+    FreePictureBlocks();
+    FreeRegionBlocks();
+    regionRect = RECT{0, 0, 0, 0};
+  }
+  EndDecoder();
+  empty = true;
+  return 0;
+}
+
+int CJpegPhoto::ReleaseDecoder() {
+  EndDecoder();
+  empty = true;
+  return 0;
+}
+
+bool CJpegPhoto::AllocatePlanes(ZrJpegPlanes &planes, ByteBlock (&blocks)[3], int32_t colourType, int32_t w,
+                                int32_t h) {
+  const int64_t w16 = RoundUp16(w), h16 = RoundUp16(h);
+  int64_t cols[3] = {w16, w16, w16};
+  int64_t rows[3] = {h16, h16, h16};
+  switch (colourType) {
+    case 0:
+    case 34: break;
+    case 1: cols[1] = cols[2] = w16 / 2; break;
+    case 2: rows[1] = rows[2] = h16 / 2; break;
+    case 3:
+    case 5:
+      cols[1] = cols[2] = w16 / 2;
+      rows[1] = rows[2] = h16 / 2;
+      break;
+    default: return false;
+  }
+  planes = ZrJpegPlanes{};
+  planes.colourType = colourType;
+  for (int i = 0; i < 3; ++i) {
+    // One row more than the plane holds: filtered chroma at the right and
+    // bottom edge reads one sample past the last one.
+    const uint64_t bytes = uint64_t(cols[i]) * uint64_t(rows[i] + 1);
+    if (cols[i] > INT32_MAX || !blocks[i].Allocate(bytes)) {
+      for (ByteBlock &b : blocks) b.Reset();
+      planes = ZrJpegPlanes{};
+      return false;
+    }
+    planes.plane[i] = blocks[i].get();
+    planes.stride[i] = static_cast<int32_t>(cols[i]);
+  }
+  planes.colourType = colourType;
+  return true;
+}
+
+// ------------------------------------------------------------- decoding
+
+uint32_t CJpegPhoto::FailDecode(uint32_t code) {
+  empty = true;
+  return code;
+}
+
+void CJpegPhoto::SendProgress(const RECT &rc) {
+  if (stopRequested || viewWindow == nullptr) return;
+  redrawRect = rc;
+  SendMessageW(viewWindow, WM_PHOTO_REDRAW, kReasonProgress, reinterpret_cast<LPARAM>(&redrawRect));
+}
+
+uint32_t CJpegPhoto::Decode() {
+  if (!HasCodec()) return LX_E_NO_CODEC;
+  EndDecoder();
+  ZRHANDLE made = nullptr;
+  if (codec.init(&made) != kZrOk) return LX_E_FAIL;
+  decoder = made;
+  if (decoder == nullptr) return LX_E_NO_CODEC;
+  Set(kZrJpegReset, 1);
+  if (Set(kZrJpegPath, reinterpret_cast<uintptr_t>(path)) != kZrOk) return LX_E_NO_CODEC;
+  int32_t kind = -1;
+  Get(kZrJpegDecodeKind, &kind);
+  {
+    BufferLock lock(this);
+    regionRect = RECT{0, 0, 0, 0};
+    FreeRegionBlocks();
+    fullWidth = fullHeight = 0;
+  }
+  if (kind == 0) return DecodeBands();
+  if (kind == 1) return DecodeOneStep();
+  return LX_E_KIND;
+}
+
+uint32_t CJpegPhoto::PrepareDecode(bool setMemory, int32_t *colourType, int32_t *w, int32_t *h) {
+  if (Set(kZrJpegWholePicture, 1) != kZrOk) return LX_E_UNSUPPORTED;
+  int32_t fullW = 0, fullH = 0, ct = -1;
+  Get(kZrJpegWidth, &fullW);
+  Get(kZrJpegHeight, &fullH);
+  Get(kZrJpegColourType, &ct);
+  if (fullW < 1 || fullH < 1) return LX_E_KIND;
+  const uint64_t available = AvailableMemory();
+  int32_t divisor = 1;
+  const uint32_t chosen = ChooseScale(uint64_t(fullW), uint64_t(fullH), ct, available, &divisor);
+  if (chosen != LX_OK) return chosen;
+  if (setMemory) Set(kZrJpegMemory, static_cast<uintptr_t>(available - Reserve(available)));
+  const int32_t rw = ReducedSize(fullW, divisor), rh = ReducedSize(fullH, divisor);
+  {
+    BufferLock lock(this);
+    scale = divisor;
+    fullWidth = fullW;
+    fullHeight = fullH;
+    FreePictureBlocks();
+    if (!AllocatePlanes(picturePlanes, pictureBlocks_, ct, rw, rh)) return LX_E_MEMORY;
+  }
+  reduced = divisor > 1 ? 1 : 0;
+  Set(kZrJpegScale, static_cast<uintptr_t>(divisor));
+  *colourType = ct;
+  *w = rw;
+  *h = rh;
+  return LX_OK;
+}
+
+bool CJpegPhoto::LayoutDecoded(int32_t w, int32_t h, int32_t colourType) {
+  BufferLock lock(this);
+  width = static_cast<uint32_t>(w);
+  height = static_cast<uint32_t>(h);
+  Layout(1.0);
+  bitsPerPixel = colourType == 34 ? 24 : 16;
+  return PrepareBuffer() != 0;
+}
+
+uint32_t CJpegPhoto::DecodeOneStep() {
+  int32_t ct = 0, w = 0, h = 0;
+  const uint32_t prepared = PrepareDecode(true, &ct, &w, &h);
+  if (prepared != LX_OK) return FailDecode(prepared);
+  Set(kZrJpegPlanesParam, reinterpret_cast<uintptr_t>(&picturePlanes));
+  const ZRRESULT r = Get(kZrJpegPlanesParam, &picturePlanes);
+  // Only a decode that delivered the picture may show it.
+  if (!BandResult(r) && r != kZrNoMoreData) return FailDecode(LX_E_KIND);
+  if (stopRequested) return FailDecode(LX_E_FAIL);
+  empty = false;
+  if (!LayoutDecoded(w, h, ct)) return FailDecode(LX_E_MEMORY);
+  RECT rc;
+  {
+    BufferLock lock(this);
+    resampler.filtered = true;
+    resampler.Setup(w, h, bufferWidth, bufferHeight, displayBuffer.get());
+    resampler.Resample(ct, picturePlanes.plane[0], picturePlanes.plane[1], picturePlanes.plane[2],
+                       picturePlanes.stride[0], picturePlanes.stride[1], 0, h);
+    rc = RECT{placementX, placementY, placementX + bufferWidth, placementY + bufferHeight};
+  }
+  SendProgress(rc);
+  return LX_OK;
+}
+
+uint32_t CJpegPhoto::DecodeBands() {
+  int32_t ct = 0, w = 0, h = 0;
+  const uint32_t prepared = PrepareDecode(false, &ct, &w, &h);
+  if (prepared != LX_OK) return FailDecode(prepared);
+  Set(kZrJpegPlanesParam, reinterpret_cast<uintptr_t>(&picturePlanes));
+  RECT rc = {0, 0, 0, 0};
+  int32_t bands = 0;
+  ZRRESULT r = kZrMoreRows;
+  for (int32_t k = 0; r == kZrMoreRows; ++k) {
+    if (stopRequested) return FailDecode(LX_E_FAIL);
+    r = Get(kZrJpegPlanesParam, &picturePlanes);
+    if (!BandResult(r)) {
+      if (r == kZrNoMoreData) break;
+      return FailDecode(LX_E_KIND);
+    }
+    empty = false;
+    int32_t last = 0;
+    if (k == 0) {
+      if (!LayoutDecoded(w, h, ct)) return FailDecode(LX_E_MEMORY);
+      BufferLock lock(this);
+      resampler.filtered = false;
+      resampler.Setup(w, h, bufferWidth, bufferHeight, displayBuffer.get());
+      rc = RECT{placementX, placementY, placementX + bufferWidth, placementY};
+    }
+    {
+      BufferLock lock(this);
+      last = resampler.Resample(ct, picturePlanes.plane[0], picturePlanes.plane[1], picturePlanes.plane[2],
+                                picturePlanes.stride[0], picturePlanes.stride[1], 16 * k, 16);
+    }
+    ++bands;
+    if (placementY + last > rc.bottom) {
+      rc.bottom = placementY + last;
+      SendProgress(rc);
+      rc.top = rc.bottom;
+    }
+  }
+  // A decode that delivered nothing has nothing to show.
+  if (bands == 0) return FailDecode(LX_E_KIND);
+  {
+    BufferLock lock(this);
+    resampler.filtered = true;
+    resampler.Setup(w, h, bufferWidth, bufferHeight, displayBuffer.get());
+    resampler.Resample(ct, picturePlanes.plane[0], picturePlanes.plane[1], picturePlanes.plane[2],
+                       picturePlanes.stride[0], picturePlanes.stride[1], 0, h);
+    rc = RECT{placementX, placementY, placementX + bufferWidth, placementY + bufferHeight};
+  }
+  SendProgress(rc);
+  return LX_OK;
+}
+
+// ------------------------------------------------------------ rendering
+
+int CJpegPhoto::Render() {
+  if (IsLoading() || empty) return 0;
+  BufferLock lock(this);
+  const bool detail = detailMode != 0;
+  const ZrJpegPlanes &planes = detail ? regionPlanes : picturePlanes;
+  if (!planes.plane[0] || !planes.plane[1] || !planes.plane[2] || !displayBuffer) return 0;
+  if (zoom <= 0.0 || bufferWidth < 1 || bufferHeight < 1) return 0;
+  const double inv = 1.0 / zoom;
+  int64_t sw = std::min<int64_t>(static_cast<int64_t>(bufferWidth * inv), width) & ~int64_t(1);
+  int64_t sh = std::min<int64_t>(static_cast<int64_t>(bufferHeight * inv), height) & ~int64_t(1);
+  if (sw < 1 || sh < 1) return 0;
+  if (int64_t(sourceX) + sw > int64_t(width)) sourceX = static_cast<int32_t>(int64_t(width) - sw);
+  if (int64_t(sourceY) + sh > int64_t(height)) sourceY = static_cast<int32_t>(int64_t(height) - sh);
+  if (sourceX < 0) sourceX = 0;
+  if (sourceY < 0) sourceY = 0;
+  int64_t x = sourceX, y = sourceY;
+  if (detail) {
+    x -= regionRect.left;
+    y -= regionRect.top;
+    // Only what the region holds can be drawn.
+    if (x < 0 || y < 0 || x + sw > regionRect.right - regionRect.left || y + sh > regionRect.bottom - regionRect.top)
+      return 0;
+  }
+  const int32_t ct = planes.colourType;
+  int64_t cx = x, cy = y;
+  switch (ct) {
+    case 0:
+    case 34: break;
+    case 1: cx = x / 2; break;
+    case 2: cy = y / 2; break;
+    case 3:
+    case 5:
+      cx = x / 2;
+      cy = y / 2;
+      break;
+    default: return 0;
+  }
+  resampler.filtered = true;
+  resampler.Setup(static_cast<int32_t>(sw), static_cast<int32_t>(sh), bufferWidth, bufferHeight,
+                  displayBuffer.get());
+  resampler.Resample(ct, planes.plane[0] + planes.stride[0] * y + x, planes.plane[1] + planes.stride[1] * cy + cx,
+                     planes.plane[2] + planes.stride[2] * cy + cx, planes.stride[0], planes.stride[1], 0,
+                     static_cast<int32_t>(sh));
+  return 1;
+}
+
+int CJpegPhoto::DrawAlternate(HDC dc) { return Draw(dc); }
+
+int CJpegPhoto::GetWidth() {
+  {
+    BufferLock lock(this);
+    if (fullWidth > 0) return fullWidth;
+  }
+  return CPhotoBase::GetWidth();
+}
+
+int CJpegPhoto::GetHeight() {
+  {
+    BufferLock lock(this);
+    if (fullHeight > 0) return fullHeight;
+  }
+  return CPhotoBase::GetHeight();
+}
+
+// ------------------------------------------------------------ detail mode
+
+void CJpegPhoto::LeaveDetailFirst(int reason) {
+  if (!detailMode || IsLoading() || empty) return;
+  reduced = 1;
+  detailMode = 0;
+  LeaveDetail(reason);
+}
+
+uint32_t CJpegPhoto::Zoom(int zoomIn) {
+  LeaveDetailFirst(zoomIn ? 1 : 0);
+  return CPhotoBase::Zoom(zoomIn);
+}
+
+uint32_t CJpegPhoto::Zoom10() {
+  LeaveDetailFirst(1);
+  return CPhotoBase::Zoom10();
+}
+
+uint32_t CJpegPhoto::Rotate(int angle) {
+  LeaveDetailFirst(1);
+  return CPhotoBase::Rotate(angle);
+}
+
+bool CJpegPhoto::NeedNewRegion() const {
+  const RECT &r = regionRect;
+  if (r.right <= r.left || r.bottom <= r.top) return true;
+  return sourceX < r.left || sourceY < r.top || int64_t(sourceX) + bufferWidth > r.right ||
+         int64_t(sourceY) + bufferHeight > r.bottom;
+}
+
+uint32_t CJpegPhoto::DecodeRegion() {
+  BufferLock lock(this);
+  if (!NeedNewRegion()) return LX_OK;
+  if (decoder == nullptr || !HasCodec()) return LX_E_NO_CODEC;
+  FreeRegionBlocks();
+  Set(kZrJpegWholePicture, 0);
+  Set(kZrJpegReset, 1);
+  const RECT chosen = ChooseRegion(sourceX, sourceY, bufferWidth, bufferHeight, int32_t(width), int32_t(height));
+  Set(kZrJpegPath, reinterpret_cast<uintptr_t>(path));
+  int32_t ct = -1;
+  Get(kZrJpegColourType, &ct);
+  // Even sizes that stay inside the picture.
+  const int32_t rw = (chosen.right - chosen.left) & ~1;
+  const int32_t rh = (chosen.bottom - chosen.top) & ~1;
+  RECT asked = {chosen.left, chosen.top, chosen.left + rw, chosen.top + rh};
+  regionRect = RECT{0, 0, 0, 0};
+  if (rw < 2 || rh < 2) return LX_E_KIND;
+  if (!AllocatePlanes(regionPlanes, regionBlocks_, ct, rw, rh)) {
+    loadFailed = 1;
+    Set(kZrJpegWholePicture, 1);
+    return LX_E_MEMORY;
+  }
+  Set(kZrJpegScale, 1);
+  Set(kZrJpegRegion, reinterpret_cast<uintptr_t>(&asked));
+  Set(kZrJpegPlanesParam, reinterpret_cast<uintptr_t>(&regionPlanes));
+  ZRRESULT r = Get(kZrJpegPlanesParam, &regionPlanes);
+  // A codec that delivers the region in bands is asked until it is done.
+  for (int32_t guard = 0; r == kZrMoreRows && guard <= rh; ++guard) r = Get(kZrJpegPlanesParam, &regionPlanes);
+  if (r == kZrOk || r == kZrNoMoreData) regionRect = asked;
+  return r;
+}
+
+uint32_t CJpegPhoto::EnterDetail(int mode) {
+  if (IsLoading() || empty) return LX_E_BUSY;
+  if (decoder == nullptr || !HasCodec()) return LX_E_NO_CODEC;
+  int cw = 0, ch = 0;
+  ClientSize(&cw, &ch);
+  {
+    BufferLock lock(this);
+    int32_t fw = 0, fh = 0;
+    Get(kZrJpegWidth, &fw);
+    Get(kZrJpegHeight, &fh);
+    if (fw < 1 || fh < 1) return LX_E_KIND;
+    width = static_cast<uint32_t>(fw);
+    height = static_cast<uint32_t>(fh);
+    // Keep the picture point at the window's centre.
+    if (sourceX == 0 && zoom <= 1.1)
+      sourceX = (fw - cw) / 2;
+    else
+      sourceX = static_cast<int32_t>(std::trunc((scale * cw / 2) / zoom + double(scale) * sourceX - cw / 2));
+    if (sourceY == 0 && zoom <= 1.1)
+      sourceY = (fh - ch) / 2;
+    else
+      sourceY = static_cast<int32_t>(std::trunc((scale * ch / 2) / zoom + double(scale) * sourceY - ch / 2));
+    zoom = 1.0;
+    Layout(1.0);
+    if (DecodeRegion() == LX_E_MEMORY) return LX_E_MEMORY;
+    if (!PrepareBuffer()) return LX_E_MEMORY;
+    Render();
+    if (rotation != 0) RotateBuffer();
+  }
+  SendRedraw(kReasonZoom);
+  return LX_OK;
+}
+
+uint32_t CJpegPhoto::PanDetail(int dx, int dy) {
+  if (IsLoading() || empty) return LX_E_BUSY;
+  if (dx == 0 && dy == 0) return LX_OK;
+  int cw = 0, ch = 0;
+  ClientSize(&cw, &ch);
+  {
+    BufferLock lock(this);
+    const PhotoGeometry before = Geometry();
+    PhotoGeometry g = before;
+    const bool sourceMoved = PanGeometry(g, cw, ch, dx, dy);
+    SetGeometry(g);
+    if (sourceMoved) {
+      DecodeRegion();
+      if (!PrepareBuffer()) {
+        SetGeometry(before);
+        return LX_E_MEMORY;
+      }
+      Render();
+      if (rotation != 0) RotateBuffer();
+    }
+  }
+  SendRedraw(kReasonPan);
+  return LX_OK;
+}
+
+int CJpegPhoto::LeaveDetail(int reason) {
+  int cw = 0, ch = 0;
+  ClientSize(&cw, &ch);
+  BufferLock lock(this);
+  int32_t fw = fullWidth, fh = fullHeight;
+  if (decoder != nullptr && HasCodec()) {
+    Get(kZrJpegWidth, &fw);
+    Get(kZrJpegHeight, &fh);
+  }
+  const int32_t s = scale > 0 ? scale : 1;
+  width = static_cast<uint32_t>(ReducedSize(fw, s));
+  height = static_cast<uint32_t>(ReducedSize(fh, s));
+  int hw = cw / 2, hh = ch / 2;
+  const bool straight = rotation == 0 || rotation == 180;
+  const bool quarter = rotation == 90 || rotation == 270;
+  // Every way out maps the source origin back to the reduced picture.
+  if ((reason == 0 || reason == 1 || reason == 2) && (straight || quarter)) {
+    if (quarter) std::swap(hw, hh);
+    const double z = zoom > 0.0 ? zoom : 1.0;
+    sourceX = static_cast<int32_t>(std::trunc(hw / s + sourceX / s - hw / z));
+    sourceY = static_cast<int32_t>(std::trunc(hh / s + sourceY / s - hh / z));
+  }
+  return 1;
+}
+
+// ---------------------------------------------------- thumbnails and info
+
+bool CJpegPhoto::ThumbnailFromPicture(LPCWSTR file, int wantW, int wantH, int32_t *w, int32_t *h) {
+  // The codec's planes go with its decoder; from here on the planes are
+  // the photo's own.
+  ReleaseDecoder();
+  planesFromCodec = 0;
+  if (!StartDecoder()) return false;
+  if (Set(kZrJpegPath, reinterpret_cast<uintptr_t>(file)) != kZrOk) return false;
+  Set(kZrJpegReset, 1);
+  int32_t fullW = 0, fullH = 0, ct = -1;
+  Get(kZrJpegWidth, &fullW);
+  Get(kZrJpegHeight, &fullH);
+  Get(kZrJpegColourType, &ct);
+  if (fullW < 1 || fullH < 1) return false;
+  int32_t divisor = 1;
+  if (ChooseScale(uint64_t(fullW), uint64_t(fullH), ct, AvailableMemory(), &divisor) != LX_OK) return false;
+  divisor = ThumbnailDivisor(fullW, fullH, wantW, wantH, divisor);
+  scale = divisor;
+  Set(kZrJpegScale, static_cast<uintptr_t>(divisor));
+  const int32_t rw = ReducedSize(fullW, divisor), rh = ReducedSize(fullH, divisor);
+  FreePictureBlocks();
+  if (!AllocatePlanes(picturePlanes, pictureBlocks_, ct, rw, rh)) return false;
+  Set(kZrJpegPlanesParam, reinterpret_cast<uintptr_t>(&picturePlanes));
+  ZRRESULT r = Get(kZrJpegPlanesParam, &picturePlanes);
+  // A band-wise codec delivers the picture over several calls.
+  for (int32_t guard = 0; r == kZrMoreRows && guard <= rh; ++guard) r = Get(kZrJpegPlanesParam, &picturePlanes);
+  if (r != kZrOk && r != kZrNoMoreData) return false;
+  *w = rw;
+  *h = rh;
+  return true;
+}
+
+HBITMAP CJpegPhoto::MakeThumbnailBitmap(int w, int h) {
+  BufferLock lock(this);
+  if (!displayHeader || !displayBuffer) return nullptr;
+  ScreenDC screen;
+  MemoryDC memory(screen.get());
+  if (memory.get() == nullptr) return nullptr;
+  HBITMAP thumb = CreateCompatibleBitmap(screen.get(), w, h);
+  if (thumb == nullptr) return nullptr;
+  HGDIOBJ previous = SelectObject(memory.get(), AsGdiObj(thumb));
+  const int lines = StretchDIBits(memory.get(), 0, 0, w, h, 0, 0, w, h, displayBuffer.get(),
+                                  reinterpret_cast<const BITMAPINFO *>(displayHeader.get()), DIB_RGB_COLORS, SRCCOPY);
+  SelectObject(memory.get(), previous);
+  if (lines == 0) {
+    DeleteObject(AsGdiObj(thumb));
+    return nullptr;
+  }
+  return thumb;
+}
+
+HBITMAP CJpegPhoto::GetThumbNail(LPCWSTR file, int wantW, int wantH) {
+  if (IsLoading() || file == nullptr) return nullptr;
+  if (wantW < 1 || wantH < 1 || int64_t(wantW) * wantH > kMaxThumbnailPixels) return nullptr;
+  if (!StartDecoder()) return nullptr;
+  Set(kZrJpegThumbnail, 1);
+  Set(kZrJpegReset, 1);
+  Set(kZrJpegPath, reinterpret_cast<uintptr_t>(file));
+  ZrInput input = InputOf(file);
+  ZrJpegInfo info = {0, 0};
+  FreePictureBlocks();
+  picturePlanes = ZrJpegPlanes{};
+  const ZRRESULT r = codec.process(decoder, &input, &picturePlanes, &info);
+  empty = false;
+  planesFromCodec = 1;
+  int32_t w = 0, h = 0;
+  const bool embedded = r == kZrOk && info.width >= 1 && info.height >= 1 && picturePlanes.plane[0] &&
+                        picturePlanes.plane[1] && picturePlanes.plane[2];
+  if (embedded) {
+    w = info.width;
+    h = info.height;
+  } else if (!ThumbnailFromPicture(file, wantW, wantH, &w, &h)) {
+    Close();
+    return nullptr;
+  }
+  const int32_t ct = picturePlanes.colourType;
+  HBITMAP thumb = nullptr;
+  if (ct == 0 || ct == 1 || ct == 2 || ct == 3 || ct == 5 || ct == 34) {
+    bool prepared = false;
+    {
+      BufferLock lock(this);
+      width = static_cast<uint32_t>(w);
+      height = static_cast<uint32_t>(h);
+      bufferWidth = wantW;
+      bufferHeight = wantH;
+      bitsPerPixel = ct == 34 ? 24 : 16;
+      prepared = PrepareBuffer() != 0;
+      if (prepared) {
+        resampler.filtered = false;
+        resampler.Setup(w, h, wantW, wantH, displayBuffer.get());
+        resampler.Resample(ct, picturePlanes.plane[0], picturePlanes.plane[1], picturePlanes.plane[2],
+                           picturePlanes.stride[0], picturePlanes.stride[1], 0, h);
+      }
+    }
+    if (prepared) thumb = MakeThumbnailBitmap(wantW, wantH);
+  }
+  if (planesFromCodec)
+    ReleaseDecoder();
+  else
+    Close();
+  return thumb;
+}
+
+uint32_t CJpegPhoto::GetFileInfo(LPCWSTR file, int *outWidth, int *outHeight) {
+  if (file == nullptr || !StartDecoder()) return LX_E_NO_CODEC;
+  Set(kZrJpegWholePicture, 1);
+  Set(kZrJpegReset, 1);
+  ZrInput input = InputOf(file);
+  ZrJpegInfo info = {0, 0};
+  // Whatever the codec puts into these planes is its own.
+  ZrJpegPlanes codecPlanes = {};
+  const ZRRESULT r = codec.process(decoder, &input, &codecPlanes, &info);
+  empty = false;
+  ReleaseDecoder();
+  const bool ok = BandResult(r);
+  if (outWidth) *outWidth = ok ? info.width : 0;
+  if (outHeight) *outHeight = ok ? info.height : 0;
+  return ok ? LX_OK : LX_E_UNSUPPORTED;
+}
