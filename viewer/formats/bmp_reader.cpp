@@ -60,8 +60,13 @@ struct Channel {
 };
 
 // Alpha blended over grey 0x80 the way the GIF and PNG composite does it:
+// a = 0 gives the grey, a = 255 the colour, anything between
 // (background x (255 - a) + colour x a) / 256, truncated.
-inline uint8_t OverGrey(uint32_t c, uint32_t a) { return uint8_t((0x80u * (255 - a) + c * a) / 256); }
+inline uint8_t OverGrey(uint32_t c, uint32_t a) {
+  if (a == 0) return 0x80;
+  if (a >= 255) return uint8_t(c);
+  return uint8_t((0x80u * (255 - a) + c * a) >> 8);
+}
 
 void Convert32(const BmpLayout &layout, uint8_t *pixels) {
   const Channel r(layout.masks[0]), g(layout.masks[1]), b(layout.masks[2]), a(layout.masks[3]);

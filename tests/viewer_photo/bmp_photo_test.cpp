@@ -1,0 +1,227 @@
+// CBmpPhoto: decode results for good and broken files, the render's
+// source correction, thumbnails against the corpus references, file info.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/bmp_photo.h"
+#include "lxviewer/lxviewer.h"
+#include "picture_support.h"
+#include "plat/host.h"
+
+namespace {
+
+// A BMP photo in a stand-in window of 240 x 320 client pixels.
+class TestBmp : public CBmpPhoto {
+ public:
+  TestBmp() : CBmpPhoto(nullptr) {}
+  bool ClientSize(int *cw, int *ch) const override {
+    *cw = 240;
+    *ch = 320;
+    return true;
+  }
+  uint32_t DecodeFile(const std::string &posixPath) {
+    const std::u16string device = plathost::ToDevicePath(posixPath);
+    std::copy(device.begin(), device.end(), path);
+    path[device.size()] = 0;
+    return Decode();
+  }
+};
+
+std::u16string Device(const std::string &posix) { return plathost::ToDevicePath(posix); }
+
+std::string WriteTemp(const std::string &name, const std::vector<uint8_t> &bytes) {
+  const std::string p = testing::TempDir() + "/" + name;
+  EXPECT_TRUE(picture::WriteAll(p, bytes));
+  return p;
+}
+
+// A 640 x 480 24-bit file whose pixel (x, y) has blue x & 0xFF, green
+// y & 0xFF and red (x >> 8) | ((y >> 8) << 4).
+std::string Pattern640x480() {
+  picture::BmpRecipe r;
+  r.width = 640;
+  r.height = 480;
+  std::vector<uint32_t> px(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      px[size_t(y) * 640 + x] = uint32_t((x & 0xFF) | ((y & 0xFF) << 8) | (((x >> 8) | ((y >> 8) << 4)) << 16));
+  r.pixelData = picture::PackRows(640, 480, 24, px, false);
+  return WriteTemp("pattern640x480.bmp", picture::MakeBmp(r));
+}
+
+class BmpPhotoTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    plathost::InitScreen(240, 320, 16);
+    plathost::SetSimulatedMemory(64u << 20);  // a handheld with 64 MiB free
+  }
+  void TearDown() override { plathost::SetSimulatedMemory(0); }
+};
+
+TEST_F(BmpPhotoTest, RenderKeepsTheSourceInsideThePictureAsPosInfoReports) {
+  TestBmp p;
+  ASSERT_EQ(p.DecodeFile(Pattern640x480()), 0u);
+  EXPECT_FALSE(p.empty);
+  EXPECT_EQ(p.bitsPerPixel, 24);
+  EXPECT_EQ(p.bufferWidth, 240);
+  EXPECT_EQ(p.placementY, 70);
+  ASSERT_EQ(p.Zoom(1), 0u);
+  ASSERT_EQ(p.Zoom(1), 0u);
+  int percent = 0, x = 0, y = 0;
+  p.GetPosInfo(&percent, &x, &y);
+  EXPECT_EQ(percent, 84);
+  EXPECT_EQ(x, 133);  // Layout's 134, corrected: 133 + 507 = 640
+  EXPECT_EQ(y, 51);
+  // The buffer's first pixel shows picture pixel (133, 51).
+  const uint8_t *first = p.displayBuffer.get();
+  EXPECT_EQ(first[0], 133);
+  EXPECT_EQ(first[1], 51);
+  // One to one: buffer pixels are picture pixels.
+  ASSERT_EQ(p.Zoom10(), 0u);
+  p.GetPosInfo(&percent, &x, &y);
+  EXPECT_EQ(percent, 100);
+  const uint8_t *row = p.displayBuffer.get() + CPhotoBase::RowLength(24, p.bufferWidth) * 7;
+  EXPECT_EQ(row[3 * 5 + 0], uint8_t(x + 5));
+  EXPECT_EQ(row[3 * 5 + 1], uint8_t(y + 7));
+}
+
+TEST_F(BmpPhotoTest, TinyPictureZoomedOutStillRendersOneSourcePixel) {
+  TestBmp p;
+  ASSERT_EQ(p.DecodeFile(picture::CorpusDir() + "/bmp/rgb24_1x1.bmp"), 0u);
+  EXPECT_EQ(p.bufferWidth, 240);
+  EXPECT_EQ(p.Render(), 1);
+  const uint8_t *px = p.displayBuffer.get();
+  const uint8_t *last = px + CPhotoBase::RowLength(24, p.bufferWidth) * (p.bufferHeight - 1);
+  EXPECT_EQ(std::vector<uint8_t>(px, px + 3), std::vector<uint8_t>(last, last + 3));
+}
+
+TEST_F(BmpPhotoTest, TurnedSubBytePictureHasItsOwnRotationShape) {
+  TestBmp p;
+  ASSERT_EQ(p.DecodeFile(picture::CorpusDir() + "/bmp/pal1_33x5.bmp"), 0u);
+  ASSERT_EQ(p.Rotate(90), 0u);
+  EXPECT_EQ(p.rotationBuffer.size(), CPhotoBase::RowLength(1, p.bufferHeight) * uint64_t(p.bufferWidth));
+  EXPECT_EQ(p.RotateBuffer(), 1);
+}
+
+struct BadCase {
+  const char *file;
+  uint32_t code;
+};
+class BadBmpPhoto : public BmpPhotoTest, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadBmpPhoto, DecodeFailsWithItsCode) {
+  TestBmp p;
+  EXPECT_EQ(p.DecodeFile(picture::CorpusDir() + "/bad/" + GetParam().file), GetParam().code);
+  if (GetParam().code != 0) {
+    EXPECT_TRUE(p.empty);
+    EXPECT_FALSE(p.sourcePixels);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, BadBmpPhoto,
+    testing::Values(BadCase{"bmp_absurd_100000x100000.bmp", LX_E_MEMORY},
+                    BadCase{"bmp_bad_magic.bmp", LX_E_UNSUPPORTED},
+                    // Colours used is clamped to 256; the file then reads.
+                    BadCase{"bmp_colours_used_too_many.bmp", 0},
+                    BadCase{"bmp_overflow_imagesize.bmp", LX_E_MEMORY},
+                    BadCase{"bmp_overflow_rowsize.bmp", LX_E_MEMORY},
+                    BadCase{"bmp_truncated_header.bmp", LX_E_UNSUPPORTED},
+                    BadCase{"bmp_truncated_pixels.bmp", LX_E_FAIL},
+                    BadCase{"bmp_zero_width.bmp", LX_E_UNSUPPORTED}),
+    [](const testing::TestParamInfo<BadCase> &i) {
+      std::string n = i.param.file;
+      for (char &c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+TEST_F(BmpPhotoTest, MemoryCheckComparesIn64Bits) {
+  // With the real figure capped at 0xFFFFFFFF, a 32-bit "available + 2 MiB"
+  // wraps to less than 2 MiB and would refuse this 3 MiB picture.
+  plathost::SetSimulatedMemory(0xFFFFFFFFu);
+  picture::BmpRecipe r;
+  r.width = 1024;
+  r.height = 1024;
+  r.pixelData.assign(1024 * 1024 * 3, 0x55);
+  TestBmp p;
+  EXPECT_EQ(p.DecodeFile(WriteTemp("three_mib.bmp", picture::MakeBmp(r))), 0u);
+}
+
+TEST_F(BmpPhotoTest, MissingFileCannotBeOpened) {
+  TestBmp p;
+  EXPECT_EQ(p.DecodeFile(testing::TempDir() + "/no_such_file.bmp"), LX_E_CANNOT_OPEN);
+}
+
+class CorpusThumbnail : public BmpPhotoTest, public testing::WithParamInterface<picture::ManifestRow> {};
+
+TEST_P(CorpusThumbnail, AtItsOwnSizeIsTheReferencePicture) {
+  const picture::ManifestRow row = GetParam();
+  CBmpPhoto p(nullptr);
+  HBITMAP bmp = p.GetThumbNail(Device(picture::CorpusDir() + "/" + row.file).c_str(), row.width, row.height);
+  ASSERT_NE(bmp, nullptr);
+  picture::Rgb got, ref;
+  ASSERT_TRUE(plathost::ReadBitmapRgb(bmp, &got.width, &got.height, &got.rgb));
+  DeleteObject(AsGdiObj(bmp));
+  ASSERT_TRUE(picture::LoadPng(picture::CorpusDir() + "/ref/" + row.file + ".png", &ref));
+  EXPECT_LE(picture::MaxRgb565Difference(got, ref), 1);
+  EXPECT_TRUE(p.empty);  // Close ran
+}
+
+std::vector<picture::ManifestRow> ValidBmps() {
+  std::vector<picture::ManifestRow> v;
+  for (const auto &r : picture::Manifest())
+    if (r.format == "bmp" && r.kind == "valid") v.push_back(r);
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Valid, CorpusThumbnail, testing::ValuesIn(ValidBmps()),
+                         [](const testing::TestParamInfo<picture::ManifestRow> &i) {
+                           std::string n = i.param.file.substr(i.param.file.find('/') + 1);
+                           for (char &c : n)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+TEST_F(BmpPhotoTest, ThumbnailIsStretchedToExactlyTheRequestedSize) {
+  CBmpPhoto p(nullptr);
+  const std::u16string file = Device(Pattern640x480());
+  HBITMAP bmp = p.GetThumbNail(file.c_str(), 80, 60);
+  ASSERT_NE(bmp, nullptr);
+  BITMAP info = {};
+  ASSERT_NE(GetObjectW(AsGdiObj(bmp), sizeof(info), &info), 0);
+  EXPECT_EQ(info.bmWidth, 80);
+  EXPECT_EQ(info.bmHeight, 60);
+  EXPECT_EQ(info.bmBitsPixel, 16);  // the screen's depth
+  DeleteObject(AsGdiObj(bmp));
+  EXPECT_EQ(p.GetThumbNail(file.c_str(), 0, 60), nullptr);
+  EXPECT_EQ(p.GetThumbNail(file.c_str(), 80, -1), nullptr);
+  EXPECT_EQ(p.GetThumbNail(file.c_str(), 100000, 100000), nullptr);
+  const std::u16string longPath = u"\\" + std::u16string(300, u'a') + u".bmp";
+  EXPECT_EQ(p.GetThumbNail(longPath.c_str(), 80, 60), nullptr);
+  EXPECT_EQ(p.GetThumbNail(Device(picture::CorpusDir() + "/bad/bmp_bad_magic.bmp").c_str(), 8, 8), nullptr);
+}
+
+TEST_F(BmpPhotoTest, FileInfoReportsThePicturesSize) {
+  CBmpPhoto p(nullptr);
+  int w = -1, h = -1;
+  EXPECT_EQ(p.GetFileInfo(Device(picture::CorpusDir() + "/bmp/topdown_rgb24_17x13.bmp").c_str(), &w, &h), 0u);
+  EXPECT_EQ(w, 17);
+  EXPECT_EQ(h, 13);  // positive for a top-down file
+  EXPECT_EQ(p.GetFileInfo(Device(picture::CorpusDir() + "/bmp/os2_pal8_161x97.bmp").c_str(), &w, &h), 0u);
+  EXPECT_EQ(w, 161);
+  EXPECT_EQ(h, 97);
+
+  w = h = -1;
+  const std::vector<uint8_t> thirteen(13, 'B');
+  EXPECT_EQ(p.GetFileInfo(Device(WriteTemp("thirteen.bmp", thirteen)).c_str(), &w, &h), LX_E_UNSUPPORTED);
+  EXPECT_EQ(p.GetFileInfo(Device(testing::TempDir() + "/none.bmp").c_str(), &w, &h), LX_E_CANNOT_OPEN);
+  const std::u16string longPath = u"\\" + std::u16string(300, u'a') + u".bmp";
+  EXPECT_EQ(p.GetFileInfo(longPath.c_str(), &w, &h), LX_E_CANNOT_OPEN);
+  EXPECT_EQ(w, -1);  // untouched on failure
+  EXPECT_EQ(h, -1);
+}
+
+}  // namespace

@@ -1,0 +1,409 @@
+// The bitmap file reader: corpus files against their reference decodes,
+// broken files, and small files made from recipes for each header, depth
+// and compression rule.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/bmp_reader.h"
+#include "picture_support.h"
+
+namespace {
+
+using picture::BmpRecipe;
+using picture::MakeBmp;
+using picture::PackRows;
+
+struct Decoded {
+  BmpStatus status = BmpStatus::kOk;
+  BmpLayout layout;
+  std::vector<uint8_t> header;
+  std::vector<uint8_t> pixels;
+};
+
+Decoded Decode(const std::vector<uint8_t> &file) {
+  Decoded d;
+  MemoryBmpSource src(file.data(), file.size());
+  d.status = ReadBmpHeaders(src, &d.layout);
+  if (d.status != BmpStatus::kOk) return d;
+  d.header.assign(d.layout.HeaderBlockBytes(), 0);
+  d.status = ReadBmpHeaderBlock(src, d.layout, d.header.data(), d.header.size());
+  if (d.status != BmpStatus::kOk) return d;
+  d.status = CheckBmpPixelsPresent(src, d.layout);
+  if (d.status != BmpStatus::kOk) return d;
+  d.pixels.assign(d.layout.PixelBytes(), 0);
+  d.status = ReadBmpPixels(src, d.layout, d.pixels.data(), d.pixels.size(), nullptr);
+  return d;
+}
+
+uint32_t U32(const uint8_t *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+
+// What the drawing layer shows for the kept header and rows, by the
+// device-independent bitmap rules: indices through the table, 16 bits as
+// 5-5-5 or the masks (5-6-5), 24 and 32 bits blue, green, red.
+picture::Rgb Shown(const Decoded &d) {
+  picture::Rgb out;
+  const BmpLayout &l = d.layout;
+  out.width = l.width;
+  out.height = l.height;
+  out.rgb.resize(size_t(l.width) * l.height * 3);
+  const uint64_t stride = l.RowLength();
+  const uint8_t *table = d.header.data() + 40;
+  const bool rgb565 = U32(d.header.data() + 16) == 3 && U32(table) == 0xF800;
+  for (int y = 0; y < l.height; ++y) {
+    const uint8_t *row = d.pixels.data() + stride * y;
+    for (int x = 0; x < l.width; ++x) {
+      uint8_t *o = &out.rgb[(size_t(y) * l.width + x) * 3];
+      const int bpp = l.bitsPerPixel;
+      if (bpp <= 8) {
+        const int perByte = 8 / bpp;
+        const unsigned i = (row[x / perByte] >> (8 - bpp - (x % perByte) * bpp)) & ((1u << bpp) - 1);
+        o[0] = table[4 * i + 2];
+        o[1] = table[4 * i + 1];
+        o[2] = table[4 * i + 0];
+      } else if (bpp == 16) {
+        const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
+        if (rgb565) {
+          o[0] = uint8_t(((v >> 11) & 31) << 3);
+          o[1] = uint8_t(((v >> 5) & 63) << 2);
+        } else {
+          o[0] = uint8_t(((v >> 10) & 31) << 3);
+          o[1] = uint8_t(((v >> 5) & 31) << 3);
+        }
+        o[2] = uint8_t((v & 31) << 3);
+      } else {
+        const uint8_t *p = row + x * (bpp / 8);
+        o[0] = p[2];
+        o[1] = p[1];
+        o[2] = p[0];
+      }
+    }
+  }
+  return out;
+}
+
+// ------------------------------------------------------------ corpus
+
+class CorpusBmp : public testing::TestWithParam<picture::ManifestRow> {};
+
+TEST_P(CorpusBmp, ShowsItsReferencePictureWithinRgb565Rounding) {
+  const picture::ManifestRow row = GetParam();
+  const Decoded d = Decode(picture::ReadAll(picture::CorpusDir() + "/" + row.file));
+  ASSERT_EQ(d.status, BmpStatus::kOk) << BmpStatusName(d.status);
+  EXPECT_EQ(d.layout.width, row.width);
+  EXPECT_EQ(d.layout.height, row.height);
+  picture::Rgb ref;
+  ASSERT_TRUE(picture::LoadPng(picture::CorpusDir() + "/ref/" + row.file + ".png", &ref));
+  // A difference of one 5/6-bit level stays for channels the reference
+  // expanded or blended with its own rounding.
+  EXPECT_LE(picture::MaxRgb565Difference(Shown(d), ref), 1);
+}
+
+std::vector<picture::ManifestRow> ValidBmps() {
+  std::vector<picture::ManifestRow> v;
+  for (const auto &r : picture::Manifest())
+    if (r.format == "bmp" && r.kind == "valid") v.push_back(r);
+  return v;
+}
+
+std::string RowName(const testing::TestParamInfo<picture::ManifestRow> &i) {
+  std::string n = i.param.file.substr(i.param.file.find('/') + 1);
+  for (char &c : n)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Valid, CorpusBmp, testing::ValuesIn(ValidBmps()), RowName);
+
+TEST(CorpusBmpList, HasTheValidFiles) { EXPECT_GE(ValidBmps().size(), 25u); }
+
+struct BadCase {
+  const char *file;
+  BmpStatus want;
+};
+class BadBmp : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadBmp, IsRefusedBeforeAnythingLargeIsNeeded) {
+  const BadCase c = GetParam();
+  const Decoded d = Decode(picture::ReadAll(picture::CorpusDir() + "/bad/" + c.file));
+  EXPECT_EQ(d.status, c.want) << BmpStatusName(d.status);
+  // Nothing is allocated for a file that cannot hold its rows.
+  if (c.want != BmpStatus::kOk) {
+    EXPECT_TRUE(d.pixels.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bad, BadBmp,
+    testing::Values(BadCase{"bmp_absurd_100000x100000.bmp", BmpStatus::kShort},
+                    BadCase{"bmp_bad_magic.bmp", BmpStatus::kBadFile},
+                    // Colours used 1000 is clamped to the 256 an 8-bit
+                    // table can have; the file then reads fine.
+                    BadCase{"bmp_colours_used_too_many.bmp", BmpStatus::kOk},
+                    BadCase{"bmp_overflow_imagesize.bmp", BmpStatus::kShort},
+                    BadCase{"bmp_overflow_rowsize.bmp", BmpStatus::kShort},
+                    BadCase{"bmp_truncated_header.bmp", BmpStatus::kBadFile},
+                    BadCase{"bmp_truncated_pixels.bmp", BmpStatus::kShort},
+                    BadCase{"bmp_zero_width.bmp", BmpStatus::kBadFile}),
+    [](const testing::TestParamInfo<BadCase> &i) {
+      std::string n = i.param.file;
+      for (char &c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+TEST(BadBmpSizes, AreComputedIn64Bits) {
+  BmpLayout l;
+  MemoryBmpSource a(nullptr, 0);
+  const auto file = picture::ReadAll(picture::CorpusDir() + "/bad/bmp_overflow_rowsize.bmp");
+  MemoryBmpSource src(file.data(), file.size());
+  ASSERT_EQ(ReadBmpHeaders(src, &l), BmpStatus::kOk);
+  EXPECT_EQ(l.RowLength(), 0x20000004u);  // 32-bit arithmetic would give 4
+  const auto big = picture::ReadAll(picture::CorpusDir() + "/bad/bmp_overflow_imagesize.bmp");
+  MemoryBmpSource src2(big.data(), big.size());
+  ASSERT_EQ(ReadBmpHeaders(src2, &l), BmpStatus::kOk);
+  EXPECT_EQ(l.PixelBytes(), uint64_t(1) << 32);  // 32-bit arithmetic would give 0
+}
+
+// ------------------------------------------------------------ recipes
+
+TEST(BmpRecipes, RowLengthsFollowTheDibRule) {
+  BmpLayout l;
+  l.bitsPerPixel = 24;
+  l.width = 1;
+  EXPECT_EQ(l.RowLength(), 4u);
+  l.bitsPerPixel = 1;
+  l.width = 33;
+  EXPECT_EQ(l.RowLength(), 8u);
+}
+
+TEST(BmpRecipes, HeadersThatCannotBeReadRightAreRefused) {
+  struct Row {
+    const char *name;
+    BmpRecipe r;
+  };
+  std::vector<Row> rows;
+  BmpRecipe base;
+  base.pixelData.assign(4, 0);
+  auto with = [&](const char *name, auto change) {
+    BmpRecipe r = base;
+    change(r);
+    rows.push_back({name, r});
+  };
+  with("header size 20", [](BmpRecipe &r) { r.headerSize = 20; });
+  with("header size 39", [](BmpRecipe &r) { r.headerSize = 39; });
+  with("depth 2", [](BmpRecipe &r) { r.bitsPerPixel = 2; });
+  with("depth 0", [](BmpRecipe &r) { r.bitsPerPixel = 0; });
+  with("width -1", [](BmpRecipe &r) { r.width = -1; });
+  with("height 0", [](BmpRecipe &r) { r.height = 0; });
+  with("compression 4", [](BmpRecipe &r) { r.compression = 4; });
+  with("RLE8 at 24 bits", [](BmpRecipe &r) { r.compression = 1; });
+  with("RLE4 at 8 bits", [](BmpRecipe &r) {
+    r.compression = 2;
+    r.bitsPerPixel = 8;
+  });
+  with("bit fields at 8 bits", [](BmpRecipe &r) {
+    r.compression = 3;
+    r.bitsPerPixel = 8;
+  });
+  with("13 bytes", [](BmpRecipe &r) { r.cutAt = 13; });
+  with("cut in the information header", [](BmpRecipe &r) { r.cutAt = 30; });
+  for (const Row &row : rows) {
+    const auto file = MakeBmp(row.r);
+    MemoryBmpSource src(file.data(), file.size());
+    BmpLayout l;
+    EXPECT_EQ(ReadBmpHeaders(src, &l), BmpStatus::kBadFile) << row.name;
+  }
+}
+
+TEST(BmpRecipes, TopDownRowsComeOutTheRightWayUp) {
+  const std::vector<uint32_t> topFirst = {0x0000FF, 0x00FF00, 0xFF0000, 0x123456, 0x654321, 0xABCDEF};
+  for (bool topDown : {false, true}) {
+    BmpRecipe r;
+    r.width = 2;
+    r.height = 3;
+    r.topDown = topDown;
+    r.pixelData = PackRows(2, 3, 24, topFirst, topDown);
+    const Decoded d = Decode(MakeBmp(r));
+    ASSERT_EQ(d.status, BmpStatus::kOk);
+    EXPECT_EQ(d.layout.height, 3);
+    EXPECT_EQ(d.layout.topDown, topDown);
+    EXPECT_EQ(d.pixels, PackRows(2, 3, 24, topFirst, true)) << topDown;
+  }
+}
+
+TEST(BmpRecipes, ColourTableIsClampedPaddedAndZeroWhereTheFileEnds) {
+  BmpRecipe r;
+  r.width = 4;
+  r.bitsPerPixel = 4;
+  r.coloursUsed = 1000;  // more than a 4-bit table can have
+  r.palette = {0x112233, 0x445566};
+  r.pixelData = {0x01, 0x10, 0, 0};
+  const Decoded d = Decode(MakeBmp(r));
+  ASSERT_EQ(d.status, BmpStatus::kOk);
+  EXPECT_EQ(d.layout.coloursInFile, 16u);
+  ASSERT_EQ(d.header.size(), 40u + 16 * 4);
+  EXPECT_EQ(U32(d.header.data() + 32), 16u);  // colours used in the kept header
+  EXPECT_EQ(U32(d.header.data() + 40), 0x112233u);
+  EXPECT_EQ(U32(d.header.data() + 44), 0x445566u);
+  // Entry 2 is where the file has its pixel bytes; from entry 3 on the
+  // file delivers nothing and the table is 0.
+  for (int i = 3; i < 16; ++i) EXPECT_EQ(U32(d.header.data() + 40 + 4 * i), 0u) << i;
+
+  // Colours used below the depth's count: the table is still padded to 16.
+  r.coloursUsed = 2;
+  const Decoded few = Decode(MakeBmp(r));
+  ASSERT_EQ(few.status, BmpStatus::kOk);
+  EXPECT_EQ(few.layout.coloursInFile, 2u);
+  EXPECT_EQ(few.header.size(), 40u + 16 * 4);
+}
+
+TEST(BmpRecipes, PaletteLiesAfterTheHeadersOwnSize) {
+  BmpRecipe r;
+  r.width = 2;
+  r.bitsPerPixel = 8;
+  r.headerSize = 124;  // a V5 header
+  r.coloursUsed = 2;
+  r.palette = {0xFF0000, 0x00FF00};
+  r.pixelData = {1, 0, 0, 0};
+  const Decoded d = Decode(MakeBmp(r));
+  ASSERT_EQ(d.status, BmpStatus::kOk);
+  const picture::Rgb shown = Shown(d);
+  EXPECT_EQ(shown.rgb, (std::vector<uint8_t>{0, 255, 0, 255, 0, 0}));
+  EXPECT_EQ(U32(d.header.data()), 40u);  // the kept header describes itself
+}
+
+TEST(BmpRecipes, CoreHeaderHas16BitSizesAndThreeByteColours) {
+  BmpRecipe r;
+  r.headerSize = 12;
+  r.width = 3;
+  r.height = 2;
+  r.bitsPerPixel = 1;
+  r.palette = {0x000000, 0xFFFFFF};
+  r.pixelData = PackRows(3, 2, 1, {1, 0, 1, 0, 1, 0}, false);
+  const Decoded d = Decode(MakeBmp(r));
+  ASSERT_EQ(d.status, BmpStatus::kOk);
+  EXPECT_TRUE(d.layout.coreHeader);
+  EXPECT_EQ(d.layout.width, 3);
+  EXPECT_EQ(d.layout.height, 2);
+  const picture::Rgb shown = Shown(d);
+  EXPECT_EQ(shown.rgb, (std::vector<uint8_t>{255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0}));
+}
+
+TEST(BmpRecipes, Rle8EscapesDecode) {
+  // 4 x 3, bottom line first: a run of 3 x index 5, end of line; an
+  // absolute run 1 2 3 (padded), end of line; delta (2, 0) then 1 x 7,
+  // end of picture. Pixels never written are index 0.
+  BmpRecipe r;
+  r.width = 4;
+  r.height = 3;
+  r.bitsPerPixel = 8;
+  r.compression = 1;
+  r.coloursUsed = 8;
+  for (int i = 0; i < 8; ++i) r.palette.push_back(uint32_t(i * 0x101010));
+  r.pixelData = {3, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 2, 0, 1, 7, 0, 1};
+  const Decoded d = Decode(MakeBmp(r));
+  ASSERT_EQ(d.status, BmpStatus::kOk);
+  const std::vector<uint8_t> want = {0, 0, 7, 0, 1, 2, 3, 0, 5, 5, 5, 0};  // top row first, 4-byte rows
+  EXPECT_EQ(d.pixels, want);
+  // Without the end-of-picture escape the data ends early.
+  r.pixelData.resize(r.pixelData.size() - 2);
+  EXPECT_EQ(Decode(MakeBmp(r)).status, BmpStatus::kShort);
+}
+
+TEST(BmpRecipes, Rle4RunsAlternateNibbles) {
+  // 5 x 1: an encoded run of 3 alternating 0x9A, then an absolute run of
+  // 3 (4, B, 6; the last one falls outside the picture), end of picture.
+  BmpRecipe r;
+  r.width = 5;
+  r.height = 1;
+  r.bitsPerPixel = 4;
+  r.compression = 2;
+  r.pixelData = {3, 0x9A, 0, 3, 0x4B, 0x60, 0, 1};
+  const Decoded d = Decode(MakeBmp(r));
+  ASSERT_EQ(d.status, BmpStatus::kOk);
+  EXPECT_EQ(d.pixels, (std::vector<uint8_t>{0x9A, 0x94, 0xB0, 0x00}));
+}
+
+TEST(BmpRecipes, BitFieldPixelsShowAsTheMasksSay) {
+  // 32 bits with red and blue masks swapped against the usual layout, and
+  // 16 bits at 4-4-4: both come out as the masks mean them.
+  BmpRecipe r32;
+  r32.width = 1;
+  r32.bitsPerPixel = 32;
+  r32.compression = 3;
+  r32.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
+  r32.pixelData = {0x11, 0x22, 0x33, 0x00};  // red 0x11, green 0x22, blue 0x33
+  const Decoded d32 = Decode(MakeBmp(r32));
+  ASSERT_EQ(d32.status, BmpStatus::kOk);
+  EXPECT_EQ(Shown(d32).rgb, (std::vector<uint8_t>{0x11, 0x22, 0x33}));
+
+  BmpRecipe r16;
+  r16.width = 2;
+  r16.bitsPerPixel = 16;
+  r16.compression = 3;
+  r16.masks = {0x0F00, 0x00F0, 0x000F};
+  r16.pixelData = {0x00, 0x0F, 0xF0, 0x00};  // pure red, pure green
+  const Decoded d16 = Decode(MakeBmp(r16));
+  ASSERT_EQ(d16.status, BmpStatus::kOk);
+  EXPECT_EQ(Shown(d16).rgb, (std::vector<uint8_t>{248, 0, 0, 0, 252, 0}));
+}
+
+TEST(BmpRecipes, AlphaIsBlendedOverGreyUnlessEveryAlphaIsZero) {
+  BmpRecipe r;
+  r.width = 2;
+  r.bitsPerPixel = 32;
+  r.compression = 3;
+  r.headerSize = 124;
+  r.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+  r.pixelData = {0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};  // transparent white, opaque white
+  const Decoded d = Decode(MakeBmp(r));
+  ASSERT_EQ(d.status, BmpStatus::kOk);
+  EXPECT_EQ(Shown(d).rgb, (std::vector<uint8_t>{0x80, 0x80, 0x80, 0xFF, 0xFF, 0xFF}));
+  r.pixelData = {0x10, 0x20, 0x30, 0x00, 0x40, 0x50, 0x60, 0x00};
+  EXPECT_EQ(Shown(Decode(MakeBmp(r))).rgb, (std::vector<uint8_t>{0x30, 0x20, 0x10, 0x60, 0x50, 0x40}));
+}
+
+TEST(BmpRecipes, ShortPixelDataIsReportedAsShort) {
+  BmpRecipe r;
+  r.width = 5;
+  r.height = 9;
+  r.pixelData.assign(16 * 9, 0x40);
+  const auto full = MakeBmp(r);
+  ASSERT_EQ(Decode(full).status, BmpStatus::kOk);
+  for (size_t cut : {full.size() - 1, full.size() * 2 / 3, size_t(60)}) {
+    std::vector<uint8_t> part(full.begin(), full.begin() + long(cut));
+    EXPECT_EQ(Decode(part).status, BmpStatus::kShort) << cut;
+    // Read row by row as well, without the up-front check.
+    MemoryBmpSource src(part.data(), part.size());
+    BmpLayout l;
+    ASSERT_EQ(ReadBmpHeaders(src, &l), BmpStatus::kOk);
+    std::vector<uint8_t> rows(l.PixelBytes());
+    EXPECT_EQ(ReadBmpPixels(src, l, rows.data(), rows.size(), nullptr), BmpStatus::kShort) << cut;
+  }
+}
+
+TEST(BmpRecipes, ReadingStopsWhenAsked) {
+  BmpRecipe r;
+  r.width = 4;
+  r.height = 4;
+  r.pixelData.assign(16 * 4, 0);
+  const auto file = MakeBmp(r);
+  MemoryBmpSource src(file.data(), file.size());
+  BmpLayout l;
+  ASSERT_EQ(ReadBmpHeaders(src, &l), BmpStatus::kOk);
+  std::vector<uint8_t> rows(l.PixelBytes());
+  const std::atomic<bool> stop{true};
+  EXPECT_EQ(ReadBmpPixels(src, l, rows.data(), rows.size(), &stop), BmpStatus::kStopped);
+}
+
+TEST(BmpRecipes, ResultCodes) {
+  EXPECT_EQ(BmpResultCode(BmpStatus::kOk), 0u);
+  EXPECT_EQ(BmpResultCode(BmpStatus::kCannotOpen), 0x80000003u);
+  EXPECT_EQ(BmpResultCode(BmpStatus::kBadFile), 0x80000005u);
+  EXPECT_EQ(BmpResultCode(BmpStatus::kMemory), 5119u);
+  EXPECT_EQ(BmpResultCode(BmpStatus::kShort), 0xFFFFFFFFu);
+}
+
+}  // namespace
