@@ -11,7 +11,7 @@ uint64_t Stride(int bitsPerPixel, int64_t width) {
 
 // Quarter turns walk the source in square tiles so that both the rows read
 // and the rows written stay in cache.
-constexpr int kTile = 32;
+constexpr int kTile = 64;
 
 template <int B>
 inline void CopyPixel(uint8_t *d, const uint8_t *s) {
@@ -63,6 +63,57 @@ void Turn180(const uint8_t *src, uint64_t ss, int w, int h, uint8_t *dst, uint64
   }
 }
 
+// 16-bit quarter turns gather four source rows into one 64-bit store:
+// the bulk of the turned buffer at the device's own depth.
+inline uint64_t Load16(const uint8_t *p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+template <>
+void Turn90<2>(const uint8_t *src, uint64_t ss, int w, int h, uint8_t *dst, uint64_t ds) {
+  for (int y0 = 0; y0 < h; y0 += kTile) {
+    const int y1 = std::min(h, y0 + kTile);
+    for (int x0 = 0; x0 < w; x0 += kTile) {
+      const int x1 = std::min(w, x0 + kTile);
+      for (int x = x0; x < x1; ++x) {
+        uint8_t *d = dst + uint64_t(w - 1 - x) * ds;
+        const uint8_t *s = src + uint64_t(x) * 2;
+        int y = y0;
+        for (; y + 4 <= y1; y += 4) {
+          const uint8_t *r = s + uint64_t(y) * ss;
+          const uint64_t v = Load16(r) | (Load16(r + ss) << 16) | (Load16(r + 2 * ss) << 32) | (Load16(r + 3 * ss) << 48);
+          std::memcpy(d + uint64_t(y) * 2, &v, 8);
+        }
+        for (; y < y1; ++y) std::memcpy(d + uint64_t(y) * 2, s + uint64_t(y) * ss, 2);
+      }
+    }
+  }
+}
+
+template <>
+void Turn270<2>(const uint8_t *src, uint64_t ss, int w, int h, uint8_t *dst, uint64_t ds) {
+  for (int y0 = 0; y0 < h; y0 += kTile) {
+    const int y1 = std::min(h, y0 + kTile);
+    for (int x0 = 0; x0 < w; x0 += kTile) {
+      const int x1 = std::min(w, x0 + kTile);
+      for (int x = x0; x < x1; ++x) {
+        uint8_t *d = dst + uint64_t(x) * ds;
+        const uint8_t *s = src + uint64_t(x) * 2;
+        int y = y0;
+        for (; y + 4 <= y1; y += 4) {
+          const uint8_t *r = s + uint64_t(y) * ss;
+          // Columns h-4-y .. h-1-y hold source rows y+3 .. y.
+          const uint64_t v = Load16(r + 3 * ss) | (Load16(r + 2 * ss) << 16) | (Load16(r + ss) << 32) | (Load16(r) << 48);
+          std::memcpy(d + uint64_t(h - 4 - y) * 2, &v, 8);
+        }
+        for (; y < y1; ++y) std::memcpy(d + uint64_t(h - 1 - y) * 2, s + uint64_t(y) * ss, 2);
+      }
+    }
+  }
+}
+
 template <int B>
 void TurnWhole(const uint8_t *src, uint64_t ss, int w, int h, int rotation, uint8_t *dst, uint64_t ds) {
   if (rotation == 90) Turn90<B>(src, ss, w, h, dst, ds);
@@ -70,29 +121,35 @@ void TurnWhole(const uint8_t *src, uint64_t ss, int w, int h, int rotation, uint
   else Turn270<B>(src, ss, w, h, dst, ds);
 }
 
-// Sub-byte pixels: bpp of 1, 2 or 4, most significant bits first.
-inline unsigned GetPacked(const uint8_t *row, int x, int bpp) {
-  const int perByte = 8 / bpp;
-  const int shift = 8 - bpp - (x % perByte) * bpp;
-  return (row[x / perByte] >> shift) & ((1u << bpp) - 1);
+// Sub-byte pixels: 1, 2 or 4 bits, most significant bits first. The depth
+// is a template argument so the position arithmetic is shifts and masks.
+template <int Bpp>
+inline unsigned GetPacked(const uint8_t *row, int x) {
+  constexpr int kPerByte = 8 / Bpp;
+  const int shift = 8 - Bpp - (x % kPerByte) * Bpp;
+  return (row[x / kPerByte] >> shift) & ((1u << Bpp) - 1);
 }
 
-inline void PutPacked(uint8_t *row, int x, int bpp, unsigned v) {
-  const int perByte = 8 / bpp;
-  const int shift = 8 - bpp - (x % perByte) * bpp;
-  row[x / perByte] = static_cast<uint8_t>(row[x / perByte] | (v << shift));
+template <int Bpp>
+inline void PutPacked(uint8_t *row, int x, unsigned v) {
+  constexpr int kPerByte = 8 / Bpp;
+  const int shift = 8 - Bpp - (x % kPerByte) * Bpp;
+  row[x / kPerByte] = static_cast<uint8_t>(row[x / kPerByte] | (v << shift));
 }
 
-void TurnPacked(const uint8_t *src, uint64_t ss, int w, int h, int bpp, int rotation, uint8_t *dst, uint64_t ds,
+template <int Bpp>
+void TurnPacked(const uint8_t *src, uint64_t ss, int w, int h, int rotation, uint8_t *dst, uint64_t ds,
                 uint64_t dstRows) {
   std::memset(dst, 0, ds * dstRows);
   for (int y = 0; y < h; ++y) {
     const uint8_t *s = src + uint64_t(y) * ss;
-    for (int x = 0; x < w; ++x) {
-      const unsigned v = GetPacked(s, x, bpp);
-      if (rotation == 90) PutPacked(dst + uint64_t(w - 1 - x) * ds, y, bpp, v);
-      else if (rotation == 180) PutPacked(dst + uint64_t(h - 1 - y) * ds, w - 1 - x, bpp, v);
-      else PutPacked(dst + uint64_t(x) * ds, h - 1 - y, bpp, v);
+    if (rotation == 90) {
+      for (int x = 0; x < w; ++x) PutPacked<Bpp>(dst + uint64_t(w - 1 - x) * ds, y, GetPacked<Bpp>(s, x));
+    } else if (rotation == 180) {
+      uint8_t *d = dst + uint64_t(h - 1 - y) * ds;
+      for (int x = 0; x < w; ++x) PutPacked<Bpp>(d, w - 1 - x, GetPacked<Bpp>(s, x));
+    } else {
+      for (int x = 0; x < w; ++x) PutPacked<Bpp>(dst + uint64_t(x) * ds, h - 1 - y, GetPacked<Bpp>(s, x));
     }
   }
 }
@@ -116,9 +173,13 @@ bool RotatePixels(const uint8_t *src, uint64_t srcBytes, uint64_t srcStride, int
   if (srcStride * uint64_t(h) > srcBytes || dstStride * dstRows > dstBytes) return false;
   switch (bitsPerPixel) {
     case 1:
+      TurnPacked<1>(src, srcStride, w, h, rotation, dst, dstStride, dstRows);
+      return true;
     case 2:
+      TurnPacked<2>(src, srcStride, w, h, rotation, dst, dstStride, dstRows);
+      return true;
     case 4:
-      TurnPacked(src, srcStride, w, h, bitsPerPixel, rotation, dst, dstStride, dstRows);
+      TurnPacked<4>(src, srcStride, w, h, rotation, dst, dstStride, dstRows);
       return true;
     case 8:
       TurnWhole<1>(src, srcStride, w, h, rotation, dst, dstStride);
