@@ -35,9 +35,8 @@ TEST(Stretch, SameSizeCopiesEveryDepth) {
   }
 }
 
-TEST(Stretch, EnlargingRepeatsPixelsFromTheTopLeftCorner) {
-  // A 2 x 2 8-bit picture doubled: each index fills a 2 x 2 block. A
-  // centre-sampled or rounding stretch would shift the blocks.
+TEST(Stretch, EnlargingRepeatsEachPixelIntoABlock) {
+  // A 2 x 2 8-bit picture doubled: each index fills a 2 x 2 block.
   const std::vector<uint8_t> src = {1, 2, 0, 0, 3, 4, 0, 0};
   std::vector<uint8_t> dst(16);
   ASSERT_TRUE(StretchPoint({src.data(), 8, 4, 2, 2}, 0, 0, 2, 2, 8, {dst.data(), 16, 4, 4, 4}));
@@ -56,12 +55,17 @@ TEST(Stretch, SourceRectangleIsHonouredAndChecked) {
   EXPECT_FALSE(StretchPoint({src.data(), 8, 8, 4, 1}, 0, 0, 4, 1, 16, {dst.data(), 7, 8, 4, 1}));   // short target
 }
 
-TEST(Stretch, ShrinkingOneBitRowPicksEveryOtherPixel) {
-  // 16 pixels 1010... at 1 bit, to 8 pixels: columns 0, 2, 4... all 1.
-  const std::vector<uint8_t> src = {0xAA, 0xAA, 0, 0};
-  std::vector<uint8_t> dst(4, 0xFF);
-  ASSERT_TRUE(StretchPoint({src.data(), 4, 4, 16, 1}, 0, 0, 16, 1, 1, {dst.data(), 4, 4, 8, 1}));
-  EXPECT_EQ(dst, (std::vector<uint8_t>{0xFF, 0, 0, 0}));
+TEST(Stretch, ShrinkingSamplesUnderEachTargetPixelsCentre) {
+  // 16 pixels 1100 1100... at 1 bit, halved: target pixel i covers source
+  // pixels 2i and 2i + 1 and takes 2i + 1, giving 1010 1010. Sampling at
+  // the left edge (2i) would give the same; a quarter-size stretch tells
+  // them apart: target i takes 4i + 2 (0) rather than 4i (1).
+  const std::vector<uint8_t> src = {0xCC, 0xCC, 0, 0};
+  std::vector<uint8_t> half(4, 0xFF), quarter(4, 0xFF);
+  ASSERT_TRUE(StretchPoint({src.data(), 4, 4, 16, 1}, 0, 0, 16, 1, 1, {half.data(), 4, 4, 8, 1}));
+  EXPECT_EQ(half, (std::vector<uint8_t>{0xAA, 0, 0, 0}));
+  ASSERT_TRUE(StretchPoint({src.data(), 4, 4, 16, 1}, 0, 0, 16, 1, 1, {quarter.data(), 4, 4, 4, 1}));
+  EXPECT_EQ(quarter, (std::vector<uint8_t>{0x00, 0, 0, 0}));
 }
 
 }  // namespace

@@ -48,13 +48,13 @@ bool StretchPoint(const StretchSource &src, int sx, int sy, int sw, int sh, int 
     return false;
   }
   for (int i = 0; i < dst.width; ++i) {
-    const uint64_t x = uint64_t(sx) + (uint64_t(i) * uint64_t(sw)) / uint64_t(dst.width);
+    const uint64_t x = uint64_t(sx) + ((2 * uint64_t(i) + 1) * uint64_t(sw)) / (2 * uint64_t(dst.width));
     columns[size_t(i)] = packed ? uint32_t(x) : uint32_t(x * uint64_t(bytesPerPixel));
   }
 
   int64_t previousRow = -1;
   for (int j = 0; j < dst.height; ++j) {
-    const int64_t y = int64_t(sy) + int64_t((uint64_t(j) * uint64_t(sh)) / uint64_t(dst.height));
+    const int64_t y = int64_t(sy) + int64_t(((2 * uint64_t(j) + 1) * uint64_t(sh)) / (2 * uint64_t(dst.height)));
     uint8_t *d = dst.pixels + uint64_t(j) * dst.stride;
     if (y == previousRow) {
       // Enlarging repeats source rows: copy the row just made.

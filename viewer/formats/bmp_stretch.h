@@ -1,9 +1,10 @@
 // Point-sampling stretch of a rectangle of a picture into a buffer at the
 // picture's own depth (1, 4, 8, 16, 24 or 32 bits; indices are copied, not
 // colours). Rows are top first in both. Target column i shows source
-// column sx + floor(i x sw / dw), target row j source row
-// sy + floor(j x sh / dh): the first sample sits at the left and top edge
-// of its source pixel, as the platform's stretch-blit samples.
+// column sx + floor((2i + 1) x sw / (2 dw)), target row j source row
+// sy + floor((2j + 1) x sh / (2 dh)): each target pixel takes the source
+// pixel under its centre, the rule the platform's stretch-blit samples by,
+// so a rendered view and a thumbnail pick the same pixels.
 #pragma once
 
 #include <cstdint>
