@@ -61,13 +61,15 @@ class AFXAPI CString {
 };
 
 // --------------------------------------------------------- device contexts
-// A CDC wraps an HDC. The base class neither creates nor releases it; the
-// derived classes own theirs.
+// A CDC wraps an HDC. The base class releases only a device context it
+// made itself (CreateCompatibleDC); the derived classes own theirs.
 class AFXAPI CDC {
  public:
   CDC() = default;
   explicit CDC(HDC dc) : m_hDC(dc) {}
-  virtual ~CDC() = default;
+  // Deletes a device context that CreateCompatibleDC made; any other
+  // (attached, or owned by a derived class) is left alone.
+  virtual ~CDC();
   CDC(const CDC &) = delete;
   CDC &operator=(const CDC &) = delete;
 
@@ -77,6 +79,7 @@ class AFXAPI CDC {
   HDC Detach() {
     HDC dc = m_hDC;
     m_hDC = nullptr;
+    ownsDC_ = false;
     return dc;
   }
 
@@ -95,10 +98,13 @@ class AFXAPI CDC {
   BOOL ExtTextOut(int x, int y, UINT options, const RECT *rc, LPCWSTR text, UINT count, const int *dx) {
     return ::ExtTextOutW(m_hDC, x, y, options, rc, text, count, dx);
   }
-  BOOL CreateCompatibleDC(CDC *dc);  // owned: deleted by DeleteDC or the destructor of CMemDC
+  BOOL CreateCompatibleDC(CDC *dc);  // owned: deleted by DeleteDC or the destructor
   BOOL DeleteDC();
 
   HDC m_hDC = nullptr;
+
+ private:
+  bool ownsDC_ = false;  // made by CreateCompatibleDC
 };
 
 // BeginPaint / EndPaint around the object's life.
