@@ -146,7 +146,11 @@ bool StretchPixels(const Surface &dst, int dx, int dy, int dw, int dh, const Sur
     from = &snapshot.surface;
     rowShift = snapshot.firstRow;
   }
+  // Without horizontal scaling a row is a straight conversion, which has
+  // faster (vectorised) kernels than the column-table gather.
+  bool straight = !mirrorX && sWidth == dWidth;
   RowStretcher stretcher(*from, dst, columns);
+  RowConverter converter(*from, dst);
   size_t pixelBytes = static_cast<size_t>(dst.format.bpp / 8);
   for (const RECT &r : parts.Rects()) {
     int n = r.right - r.left;
@@ -159,7 +163,10 @@ bool StretchPixels(const Surface &dst, int dx, int dy, int dw, int dh, const Sur
         std::memcpy(dst.Row(y) + r.left * pixelBytes, dst.Row(y - 1) + r.left * pixelBytes, n * pixelBytes);
         continue;
       }
-      stretcher.Stretch(from->Row(sourceRow - rowShift), dst.Row(y), r.left, first, n);
+      if (straight)
+        converter.Convert(from->Row(sourceRow - rowShift), columns[first], dst.Row(y), r.left, n);
+      else
+        stretcher.Stretch(from->Row(sourceRow - rowShift), dst.Row(y), r.left, first, n);
       previousSource = sourceRow;
     }
   }

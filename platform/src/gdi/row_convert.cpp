@@ -244,23 +244,40 @@ void Gather24(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t 
 LX_ROW_KERNEL void Gather32(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d, int n, const void *) {
   for (int i = 0; i < n; ++i) Store32(d + 4 * i, Load32(s + 4 * c[i]));
 }
-void Gather24To565(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d, int n, const void *) {
+void Gather24To565(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d, int n,
+                   const void *) {
   for (int i = 0; i < n; ++i) {
     const uint8_t *p = s + 3 * c[i];
     Store16(d + 2 * i, Pack565(p[2], p[1], p[0]));
   }
 }
-void Gather24To555(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d, int n, const void *) {
+void Gather24To555(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d, int n,
+                   const void *) {
   for (int i = 0; i < n; ++i) {
     const uint8_t *p = s + 3 * c[i];
     Store16(d + 2 * i, Pack555(p[2], p[1], p[0]));
   }
 }
-void Gather32To565(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d, int n, const void *) {
-  for (int i = 0; i < n; ++i) {
-    const uint8_t *p = s + 4 * c[i];
-    Store16(d + 2 * i, Pack565(p[2], p[1], p[0]));
-  }
+// The same with one 32-bit load per pixel, which vectorises as a gather;
+// the byte after the pixel is read too, so these never take the last
+// column of a row (RowStretcher hands that to the byte kernels above).
+inline uint16_t Pack565FromBgr(uint32_t p) {
+  return static_cast<uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+}
+inline uint16_t Pack555FromBgr(uint32_t p) {
+  return static_cast<uint16_t>(((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
+}
+LX_ROW_KERNEL void Gather24To565Wide(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d,
+                                     int n, const void *) {
+  for (int i = 0; i < n; ++i) Store16(d + 2 * i, Pack565FromBgr(Load32(s + 3 * c[i])));
+}
+LX_ROW_KERNEL void Gather24To555Wide(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d,
+                                     int n, const void *) {
+  for (int i = 0; i < n; ++i) Store16(d + 2 * i, Pack555FromBgr(Load32(s + 3 * c[i])));
+}
+LX_ROW_KERNEL void Gather32To565(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d,
+                                 int n, const void *) {
+  for (int i = 0; i < n; ++i) Store16(d + 2 * i, Pack565FromBgr(Load32(s + 4 * c[i])));
 }
 void Gather8To16(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d, int n, const void *table) {
   const uint16_t *lut = static_cast<const uint16_t *>(table);
@@ -464,9 +481,11 @@ RowStretcher::RowStretcher(const Surface &src, const Surface &dst, const std::ve
   } else if (same && src.format.bpp == 32) {
     gather_ = Gather32;
   } else if (s == Layout::Bgr24 && d == Layout::Rgb565) {
-    gather_ = Gather24To565;
+    gather_ = Gather24To565Wide;
+    lastColumn_ = Gather24To565;
   } else if (s == Layout::Bgr24 && d == Layout::Rgb555) {
-    gather_ = Gather24To555;
+    gather_ = Gather24To555Wide;
+    lastColumn_ = Gather24To555;
   } else if (s == Layout::Xrgb32 && d == Layout::Rgb565) {
     gather_ = Gather32To565;
   } else if (Build16BitTable(src, dst, lut16_)) {
@@ -478,6 +497,23 @@ RowStretcher::RowStretcher(const Surface &src, const Surface &dst, const std::ve
 void RowStretcher::Stretch(const uint8_t *srcRow, uint8_t *dstRow, int dx, int first, int n) {
   if (n <= 0) return;
   const int32_t *cols = columns_.data() + first;
+  if (gather_ && lastColumn_) {
+    // Entries showing the source's last column sit at one end of the
+    // (monotonic) table; they go to the byte kernel.
+    int last = src_.width - 1;
+    int head = 0, tail = 0;
+    if (cols[0] <= cols[n - 1]) {
+      while (tail < n && cols[n - 1 - tail] == last) ++tail;
+    } else {
+      while (head < n && cols[head] == last) ++head;
+    }
+    uint8_t *out = dstRow + static_cast<ptrdiff_t>(dx) * dstBytes_;
+    if (head > 0) lastColumn_(srcRow, cols, out, head, table_);
+    gather_(srcRow, cols + head, out + static_cast<ptrdiff_t>(head) * dstBytes_, n - head - tail, table_);
+    if (tail > 0)
+      lastColumn_(srcRow, cols + n - tail, out + static_cast<ptrdiff_t>(n - tail) * dstBytes_, tail, table_);
+    return;
+  }
   if (gather_) {
     gather_(srcRow, cols, dstRow + static_cast<ptrdiff_t>(dx) * dstBytes_, n, table_);
     return;

@@ -78,6 +78,7 @@ class RowStretcher {
   const Surface &dst_;
   const std::vector<int32_t> &columns_;
   GatherKernel gather_ = nullptr;
+  GatherKernel lastColumn_ = nullptr;  // for kernels that read past a pixel
   int dstBytes_ = 0;
   bool indices_ = false;
   uint16_t lut16_[256] = {};
