@@ -1,0 +1,321 @@
+// Open time of the GIF, PNG and TIFF decoders behind the plugins against
+// the plain library decode of the same file: a 1920 x 1080 RGBA PNG, a
+// 3-page 1600 x 1200 TIFF and a 480 x 360 animated GIF (and one frame step
+// of it against one frame composed from giflib's slurped frames).
+#include <benchmark/benchmark.h>
+
+#include <gif_lib.h>
+#include <png.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gif_decoder.h"
+#include "png_decoder.h"
+#include "tiff_reader.h"
+
+namespace {
+
+std::string Dir() {
+  static const std::string d = [] {
+    std::string p = "/tmp/lx_bench_gif_png_tiff_" + std::to_string(getpid());
+    std::string cmd = "mkdir -p " + p;
+    if (system(cmd.c_str()) != 0) return std::string("/tmp");
+    return p;
+  }();
+  return d;
+}
+
+std::vector<uint8_t> ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A smooth picture with some texture, so the compressors do real work.
+uint8_t Sample(int x, int y, int c, int seed) {
+  uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ (uint32_t(c) * 83492791u + uint32_t(seed));
+  return static_cast<uint8_t>((x * (c + 1) + y * (3 - c)) / 8 + (h % 13));
+}
+
+const std::vector<uint8_t> &PngFile() {
+  static const std::vector<uint8_t> bytes = [] {
+    const int w = 1920, h = 1080;
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 4; ++c) px[(size_t(y) * w + x) * 4 + c] = c == 3 ? uint8_t(128 + (x + y) % 128) : Sample(x, y, c, 1);
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = w;
+    img.height = h;
+    img.format = PNG_FORMAT_RGBA;
+    const std::string path = Dir() + "/big.png";
+    png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr);
+    return ReadAll(path);
+  }();
+  return bytes;
+}
+
+const std::vector<uint8_t> &TiffFile() {
+  static const std::vector<uint8_t> bytes = [] {
+    const std::string path = Dir() + "/pages.tif";
+    TIFF *t = TIFFOpen(path.c_str(), "w");
+    const int w = 1600, h = 1200;
+    std::vector<uint8_t> row(size_t(w) * 3);
+    for (int page = 0; page < 3; ++page) {
+      TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+      TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+      TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+      TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+      TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+      TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+          for (int c = 0; c < 3; ++c) row[size_t(x) * 3 + c] = Sample(x, y, c, page);
+        TIFFWriteScanline(t, row.data(), y, 0);
+      }
+      TIFFWriteDirectory(t);
+    }
+    TIFFClose(t);
+    return ReadAll(path);
+  }();
+  return bytes;
+}
+
+const std::vector<uint8_t> &GifFile() {
+  static const std::vector<uint8_t> bytes = [] {
+    const std::string path = Dir() + "/anim.gif";
+    int error = 0;
+    const int w = 480, h = 360, frames = 20;
+    GifFileType *gif = EGifOpenFileName(path.c_str(), false, &error);
+    EGifSetGifVersion(gif, true);
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = {uint8_t(i), uint8_t(255 - i), uint8_t((i * 7) & 255)};
+    ColorMapObject *map = GifMakeMapObject(256, colours);
+    EGifPutScreenDesc(gif, w, h, 8, 0, map);
+    std::vector<GifPixelType> line(w);
+    for (int f = 0; f < frames; ++f) {
+      GraphicsControlBlock gcb{};
+      gcb.DisposalMode = f == 0 ? DISPOSE_DO_NOT : DISPOSE_BACKGROUND;
+      gcb.DelayTime = 10;
+      gcb.TransparentColor = f == 0 ? NO_TRANSPARENT_COLOR : 0;
+      GifByteType ext[4];
+      size_t len = EGifGCBToExtension(&gcb, ext);
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(len), ext);
+      // Frame 1 is the whole screen; later frames a 120 x 90 sprite moving across.
+      const int fw = f == 0 ? w : 120, fh = f == 0 ? h : 90;
+      const int left = f == 0 ? 0 : (f * 17) % (w - fw), top = f == 0 ? 0 : (f * 11) % (h - fh);
+      EGifPutImageDesc(gif, left, top, fw, fh, false, nullptr);
+      for (int y = 0; y < fh; ++y) {
+        for (int x = 0; x < fw; ++x) line[x] = GifPixelType(1 + Sample(x, y, 0, f) % 255);
+        EGifPutLine(gif, line.data(), fw);
+      }
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return ReadAll(path);
+  }();
+  return bytes;
+}
+
+template <typename Decoder>
+Decoder MemoryDecoder(const std::vector<uint8_t> &bytes) {
+  return Decoder([&bytes](const ZrInput &) -> std::unique_ptr<ZrByteSource> {
+    return std::make_unique<ZrMemorySource>(bytes.data(), bytes.size());
+  });
+}
+
+const char16_t kName[] = u"\\bench";
+ZrInput Input() { return {kName, sizeof kName}; }
+
+// ---------------------------------------------------------------- PNG
+
+void BM_PngOpen_Plugin(benchmark::State &state) {
+  const auto &bytes = PngFile();
+  zrpng::Decoder dec = MemoryDecoder<zrpng::Decoder>(bytes);
+  ZrInput in = Input();
+  for (auto _ : state) {
+    ZrPictureRecord rec{};
+    ZrPngInfo info{};
+    if (dec.Process(in, &rec, &info) != kZrOk) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(rec.pixels);
+  }
+}
+BENCHMARK(BM_PngOpen_Plugin)->Unit(benchmark::kMillisecond);
+
+void BM_PngOpen_Libpng(benchmark::State &state) {
+  const auto &bytes = PngFile();
+  std::vector<uint8_t> out;
+  for (auto _ : state) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    png_image_begin_read_from_memory(&img, bytes.data(), bytes.size());
+    img.format = PNG_FORMAT_BGRA;
+    out.resize(PNG_IMAGE_SIZE(img));
+    png_image_finish_read(&img, nullptr, out.data(), 0, nullptr);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_PngOpen_Libpng)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- TIFF
+
+void BM_TiffThreePages_Plugin(benchmark::State &state) {
+  const auto &bytes = TiffFile();
+  for (auto _ : state) {
+    ZrMemorySource info(bytes.data(), bytes.size());
+    zrtiff::PageInfo pages;
+    zrtiff::ReadPageInfo(info, &pages);
+    for (int p = 0; p < pages.pageCount; ++p) {
+      ZrMemorySource src(bytes.data(), bytes.size());
+      zrtiff::Page page;
+      if (zrtiff::ReadPage(src, p, &page) != zrtiff::Status::kOk) state.SkipWithError("decode failed");
+      benchmark::DoNotOptimize(page.pixels.get());
+    }
+  }
+}
+BENCHMARK(BM_TiffThreePages_Plugin)->Unit(benchmark::kMillisecond);
+
+struct MemFile {
+  const std::vector<uint8_t> *bytes;
+  uint64_t pos;
+};
+tmsize_t MemRead(thandle_t h, void *b, tmsize_t n) {
+  auto *m = static_cast<MemFile *>(h);
+  uint64_t avail = m->pos < m->bytes->size() ? m->bytes->size() - m->pos : 0;
+  if (uint64_t(n) > avail) n = tmsize_t(avail);
+  std::memcpy(b, m->bytes->data() + m->pos, size_t(n));
+  m->pos += uint64_t(n);
+  return n;
+}
+tmsize_t MemWrite(thandle_t, void *, tmsize_t) { return 0; }
+toff_t MemSeek(thandle_t h, toff_t off, int whence) {
+  auto *m = static_cast<MemFile *>(h);
+  m->pos = (whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes->size() : 0) + off;
+  return m->pos;
+}
+int MemClose(thandle_t) { return 0; }
+toff_t MemSize(thandle_t h) { return static_cast<MemFile *>(h)->bytes->size(); }
+int MemMap(thandle_t, void **, toff_t *) { return 0; }
+void MemUnmap(thandle_t, void *, toff_t) {}
+
+void BM_TiffThreePages_TIFFReadRGBAImage(benchmark::State &state) {
+  const auto &bytes = TiffFile();
+  std::vector<uint32_t> raster;
+  for (auto _ : state) {
+    MemFile m{&bytes, 0};
+    TIFF *t = TIFFClientOpen("bench", "rm", &m, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap, MemUnmap);
+    do {
+      uint32_t w = 0, h = 0;
+      TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+      TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+      raster.resize(size_t(w) * h);
+      TIFFReadRGBAImage(t, w, h, raster.data(), 1);
+      benchmark::DoNotOptimize(raster.data());
+    } while (TIFFReadDirectory(t));
+    TIFFClose(t);
+  }
+}
+BENCHMARK(BM_TiffThreePages_TIFFReadRGBAImage)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- GIF
+
+void BM_GifOpen_Plugin(benchmark::State &state) {
+  const auto &bytes = GifFile();
+  zrgif::Decoder dec = MemoryDecoder<zrgif::Decoder>(bytes);
+  ZrInput in = Input();
+  for (auto _ : state) {
+    ZrGifPictureRecord pic{};
+    dec.GetParameter(in, &pic, 0);
+    ZrFrameRecord rec{};
+    ZrGifInfoBlock info{};
+    if (dec.Process(in, &rec, &info) != kZrOk) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(rec.pixels);
+  }
+}
+BENCHMARK(BM_GifOpen_Plugin)->Unit(benchmark::kMillisecond);
+
+int GifMemRead(GifFileType *gif, GifByteType *buf, int n) {
+  auto *m = static_cast<MemFile *>(gif->UserData);
+  uint64_t avail = m->pos < m->bytes->size() ? m->bytes->size() - m->pos : 0;
+  if (uint64_t(n) > avail) n = int(avail);
+  std::memcpy(buf, m->bytes->data() + m->pos, size_t(n));
+  m->pos += uint64_t(n);
+  return n;
+}
+
+void BM_GifOpen_DGifSlurp(benchmark::State &state) {
+  const auto &bytes = GifFile();
+  for (auto _ : state) {
+    MemFile m{&bytes, 0};
+    int error = 0;
+    GifFileType *gif = DGifOpen(&m, GifMemRead, &error);
+    DGifSlurp(gif);
+    benchmark::DoNotOptimize(gif->SavedImages);
+    DGifCloseFile(gif, &error);
+  }
+}
+BENCHMARK(BM_GifOpen_DGifSlurp)->Unit(benchmark::kMillisecond);
+
+void BM_GifFrameStep_Plugin(benchmark::State &state) {
+  const auto &bytes = GifFile();
+  zrgif::Decoder dec = MemoryDecoder<zrgif::Decoder>(bytes);
+  ZrInput in = Input();
+  ZrGifPictureRecord pic{};
+  dec.GetParameter(in, &pic, 0);
+  for (auto _ : state) {
+    ZrFrameRecord rec{};
+    dec.Process(in, &rec, nullptr);
+    benchmark::DoNotOptimize(rec.pixels);
+  }
+}
+BENCHMARK(BM_GifFrameStep_Plugin)->Unit(benchmark::kMicrosecond);
+
+// One frame composed from giflib's slurped frames the plain way: the
+// sprite drawn onto an RGBA screen through the colour map, then turned into
+// 24-bit rows.
+void BM_GifFrameStep_GiflibCompose(benchmark::State &state) {
+  const auto &bytes = GifFile();
+  MemFile m{&bytes, 0};
+  int error = 0;
+  GifFileType *gif = DGifOpen(&m, GifMemRead, &error);
+  DGifSlurp(gif);
+  const int w = gif->SWidth, h = gif->SHeight;
+  std::vector<uint8_t> screen(size_t(w) * h * 4, 0), out(size_t((w * 3 + 3) & ~3) * h);
+  int frame = 1;
+  for (auto _ : state) {
+    const SavedImage &img = gif->SavedImages[frame];
+    GraphicsControlBlock gcb{};
+    DGifSavedExtensionToGCB(gif, frame, &gcb);
+    const ColorMapObject *map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
+    for (int y = 0; y < img.ImageDesc.Height; ++y)
+      for (int x = 0; x < img.ImageDesc.Width; ++x) {
+        int i = img.RasterBits[y * img.ImageDesc.Width + x];
+        if (i == gcb.TransparentColor) continue;
+        uint8_t *d = &screen[(size_t(y + img.ImageDesc.Top) * w + x + img.ImageDesc.Left) * 4];
+        d[0] = map->Colors[i].Blue;
+        d[1] = map->Colors[i].Green;
+        d[2] = map->Colors[i].Red;
+        d[3] = 255;
+      }
+    const size_t stride = size_t((w * 3 + 3) & ~3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) std::memcpy(&out[(h - 1 - y) * stride + x * 3], &screen[(size_t(y) * w + x) * 4], 3);
+    benchmark::DoNotOptimize(out.data());
+    frame = frame + 1 < gif->ImageCount ? frame + 1 : 1;
+  }
+  DGifCloseFile(gif, &error);
+}
+BENCHMARK(BM_GifFrameStep_GiflibCompose)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
