@@ -388,6 +388,19 @@ TEST_F(DetailMode, PanInsideTheRegionDecodesNothingLeavingItDecodesAgain) {
                                                  fake::Cr(fx / 2, fy / 2), rgb565::kDither[0][0]));
 }
 
+TEST_F(DetailMode, DragPastTheEdgeDecodesTheRegionAtTheEdge) {
+  TestPhoto &p = Enter();
+  EXPECT_EQ(p.PanDetail(0, 5000), LX_OK);
+  EXPECT_EQ(p.sourceY, 3000 - 180);
+  ASSERT_EQ(fake::Recorded().regions.size(), 2u);
+  const RECT r = fake::Recorded().regions[1];
+  EXPECT_EQ(r.top, 2820 + 90 - 360);
+  EXPECT_EQ(r.bottom, 3000);
+  const int32_t fx = p.sourceX + 5, fy = 2820 + 179;
+  EXPECT_EQ(DisplayPixel(5, 179), rgb565::ToRgb565(fake::Luma(fx, fy), fake::Cb(fx / 2, fy / 2),
+                                                   fake::Cr(fx / 2, fy / 2), rgb565::kDither[1][1]));
+}
+
 TEST_F(DetailMode, RenderOutsideTheRegionDrawsNothing) {
   TestPhoto &p = Enter();
   std::vector<uint8_t> before(p.displayBuffer.get(), p.displayBuffer.get() + p.displayBuffer.size());

@@ -419,14 +419,8 @@ int CJpegPhoto::Render() {
   const ZrJpegPlanes &planes = detail ? regionPlanes : picturePlanes;
   if (!planes.plane[0] || !planes.plane[1] || !planes.plane[2] || !displayBuffer) return 0;
   if (zoom <= 0.0 || bufferWidth < 1 || bufferHeight < 1) return 0;
-  const double inv = 1.0 / zoom;
-  int64_t sw = std::min<int64_t>(static_cast<int64_t>(bufferWidth * inv), width) & ~int64_t(1);
-  int64_t sh = std::min<int64_t>(static_cast<int64_t>(bufferHeight * inv), height) & ~int64_t(1);
-  if (sw < 1 || sh < 1) return 0;
-  if (int64_t(sourceX) + sw > int64_t(width)) sourceX = static_cast<int32_t>(int64_t(width) - sw);
-  if (int64_t(sourceY) + sh > int64_t(height)) sourceY = static_cast<int32_t>(int64_t(height) - sh);
-  if (sourceX < 0) sourceX = 0;
-  if (sourceY < 0) sourceY = 0;
+  int64_t sw = 0, sh = 0;
+  if (!ClampSource(&sw, &sh)) return 0;
   int64_t x = sourceX, y = sourceY;
   if (detail) {
     x -= regionRect.left;
@@ -456,6 +450,19 @@ int CJpegPhoto::Render() {
                      planes.plane[2] + planes.stride[2] * cy + cx, planes.stride[0], planes.stride[1], 0,
                      static_cast<int32_t>(sh));
   return 1;
+}
+
+bool CJpegPhoto::ClampSource(int64_t *sw, int64_t *sh) {
+  if (zoom <= 0.0 || bufferWidth < 1 || bufferHeight < 1) return false;
+  const double inv = 1.0 / zoom;
+  *sw = std::min<int64_t>(static_cast<int64_t>(bufferWidth * inv), width) & ~int64_t(1);
+  *sh = std::min<int64_t>(static_cast<int64_t>(bufferHeight * inv), height) & ~int64_t(1);
+  if (*sw < 1 || *sh < 1) return false;
+  if (int64_t(sourceX) + *sw > int64_t(width)) sourceX = static_cast<int32_t>(int64_t(width) - *sw);
+  if (int64_t(sourceY) + *sh > int64_t(height)) sourceY = static_cast<int32_t>(int64_t(height) - *sh);
+  if (sourceX < 0) sourceX = 0;
+  if (sourceY < 0) sourceY = 0;
+  return true;
 }
 
 int CJpegPhoto::DrawAlternate(HDC dc) { return Draw(dc); }
@@ -509,6 +516,10 @@ bool CJpegPhoto::NeedNewRegion() const {
 
 uint32_t CJpegPhoto::DecodeRegion() {
   BufferLock lock(this);
+  // The region is chosen around the part Render will show: a drag past the
+  // picture's edge comes back to it first.
+  int64_t sw = 0, sh = 0;
+  ClampSource(&sw, &sh);
   if (!NeedNewRegion()) return LX_OK;
   if (decoder == nullptr || !HasCodec()) return LX_E_NO_CODEC;
   FreeRegionBlocks();

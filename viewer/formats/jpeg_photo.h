@@ -126,6 +126,9 @@ class CJpegPhoto : public CPhotoBase {
   void SendProgress(const RECT &rc);
   uint32_t FailDecode(uint32_t code);
 
+  // Moves the source origin so that the part shown (sw x sh picture
+  // pixels, even) lies inside the picture; false when nothing can be shown.
+  bool ClampSource(int64_t *sw, int64_t *sh);
   bool NeedNewRegion() const;
   uint32_t DecodeRegion();
   // LeaveDetail as the view does it before a zoom step.
