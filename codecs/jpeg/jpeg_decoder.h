@@ -72,7 +72,6 @@ class Decoder {
   FileOpener opener_;
   JpegSession session_;
   std::u16string path_;
-  bool fresh_ = false;  // the session's header was just read; no decode started since
 
   // Parameters.
   bool wholePicture_ = true;
