@@ -335,9 +335,10 @@ TEST_F(PhotoTest, TiffMemoryLimits) {
   Sized<CTiffPhoto> tiff;
   ASSERT_EQ(tiff.Load(Device(dir + "/big.tif")), LX_OK);
   EXPECT_EQ(FirstPixel(tiff), 0xFF0000u);
-  // Later pages may take a quarter: refused at 11,999,999, and the page
-  // shown last stays on screen.
-  plathost::SetSimulatedMemory(11999999);
+  // Later pages may take a quarter, and so may their picture header of
+  // 3,001,064 bytes: refused at 12,004,255, and the page shown last stays
+  // on screen.
+  plathost::SetSimulatedMemory(12004255);
   EXPECT_EQ(tiff.NextFrame(), 1);
   EXPECT_EQ(tiff.PageIndex(), 1);
   EXPECT_EQ(FirstPixel(tiff), 0xFF0000u);
@@ -347,7 +348,7 @@ TEST_F(PhotoTest, TiffMemoryLimits) {
   Sized<CTiffPhoto> later;
   plathost::SetSimulatedMemory(15000000);
   ASSERT_EQ(later.Load(Device(dir + "/big.tif")), LX_OK);
-  plathost::SetSimulatedMemory(12000000);
+  plathost::SetSimulatedMemory(12004256);
   EXPECT_EQ(later.NextFrame(), 1);
   EXPECT_EQ(FirstPixel(later), 0x00FF00u);
 }
