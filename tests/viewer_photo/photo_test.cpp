@@ -140,7 +140,7 @@ TEST_F(PhotoTest, RotationIsAbsoluteNormalisedAndQuarterTurnsOnly) {
   for (const Row r : {Row{450, 0, 90}, Row{360, 0, 0}, Row{-90, 0, 270}, Row{-450, 0, 270}, Row{180, 0, 180}}) {
     EXPECT_EQ(p.Rotate(r.angle), r.result) << r.angle;
     EXPECT_EQ(p.rotation, r.stored) << r.angle;
-    EXPECT_TRUE(p.rotationBuffer) << r.angle;
+    EXPECT_EQ(bool(p.rotationBuffer), r.stored != 0) << r.angle;  // only a turned photo keeps a turned copy
   }
   p.Rotate(90);
   EXPECT_DOUBLE_EQ(p.zoom, 0.5);  // refitted under the quarter turn
