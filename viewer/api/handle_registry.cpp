@@ -6,16 +6,16 @@
 namespace handle_registry {
 namespace {
 
-// Built on first use and never destroyed, so lookups during the process's
-// exit (a host calling zrLxUnInit from a static destructor) stay valid.
+// Built on first use (thread-safe) and destroyed with the component's
+// other static objects when the library is unloaded.
 struct Registry {
   std::mutex lock;
   std::unordered_set<const void *> live;
 };
 
 Registry &TheRegistry() {
-  static Registry *registry = new Registry;
-  return *registry;
+  static Registry registry;
+  return registry;
 }
 
 }  // namespace

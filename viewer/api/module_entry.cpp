@@ -3,6 +3,7 @@
 // (the settings store, then the language table) are built at attach and
 // destroyed in the reverse order at detach.
 #include "lxviewer/lxviewer.h"
+#include "photo/photo_base.h"
 
 extern "C" __attribute__((visibility("default"))) BOOL DllMain(HMODULE module, DWORD reason, LPVOID reserved) {
   switch (reason) {
@@ -11,6 +12,12 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HMODULE module, D
       // they exist; nothing else needs building at load.
       break;
     case DLL_PROCESS_DETACH:
+      // The decode lock lives as long as the component's code: once the
+      // library is unloaded nothing can take it any more, and the
+      // platform's lock object would otherwise be lost with the record.
+      // Hosts destroy their handles (and so every load) before the last
+      // FreeLibrary.
+      DeleteCriticalSection(DecodeLock());
       break;
     default:
       break;
