@@ -12,7 +12,9 @@ namespace row_detail {
 // Rows of 3-byte pixels vectorise only with byte shuffles (SSSE3 and
 // later), which the baseline x86-64 target lacks; these kernels are built
 // for several targets and the loader picks the best one the processor has.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Sanitizer builds skip this: the loader resolves the choice before the
+// ThreadSanitizer runtime is ready, which crashes at start-up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(LX_SANITIZER_BUILD)
 #define LX_ROW_KERNEL __attribute__((target_clones("avx2", "ssse3", "default")))
 #else
 #define LX_ROW_KERNEL
