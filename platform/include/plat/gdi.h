@@ -193,7 +193,8 @@ PLATAPI HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPix
 // Blits. Pixels are converted between all depths; a copy between two
 // paletted bitmaps of the same depth copies indices. BitBlt writes only
 // destination pixels whose source lies inside the source bitmap. 24 to 16
-// bit conversion truncates (r >> 3, g >> 2, b >> 3).
+// bit conversion truncates (r >> 3, g >> 2, b >> 3); 16 to 24 bit expands
+// by plain shifts (r5 << 3, g6 << 2, b5 << 3).
 PLATAPI BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
 PLATAPI BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, int scx, int scy,
                         DWORD rop);
