@@ -22,7 +22,8 @@ CString &CString::operator+=(WCHAR c) {
   return *this;
 }
 
-CString operator+(const CString &a, LPCWSTR b) {
+// A friend takes no visibility from its class: exported here.
+AFXAPI CString operator+(const CString &a, LPCWSTR b) {
   CString out(a);
   out += b;
   return out;
