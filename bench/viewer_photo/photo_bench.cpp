@@ -65,11 +65,9 @@ void SetPath(CPhotoBase &p, const std::string &posix) {
 }
 
 // A 640 x 480 picture zoomed in twice in 240 x 320: a 428 x 320 buffer.
-void ZoomedIn(BenchBmp &p) {
+bool ZoomedIn(BenchBmp &p) {
   SetPath(p, MakeBmpFile(640, 480));
-  p.Decode();
-  p.Zoom(1);
-  p.Zoom(1);
+  return p.Decode() == 0 && p.Zoom(1) == 0 && p.Zoom(1) == 0 && p.bufferWidth == 428;
 }
 
 // Each drag leaves the buffer, so the source moves and the buffer is
@@ -77,8 +75,8 @@ void ZoomedIn(BenchBmp &p) {
 void BM_PanRerender(benchmark::State &state) {
   plathost::InitScreen(240, 320, 16);
   BenchBmp p(nullptr);
-  ZoomedIn(p);
-  int dx = 150;
+  if (!ZoomedIn(p)) return state.SkipWithError("could not lay the picture out");
+  int dx = 400;  // past the buffer's edge either way
   for (auto _ : state) {
     p.Pan(dx, 0);
     dx = -dx;
@@ -90,7 +88,7 @@ BENCHMARK(BM_PanRerender);
 void BM_PanScrollOnly(benchmark::State &state) {
   plathost::InitScreen(240, 320, 16);
   BenchBmp p(nullptr);
-  ZoomedIn(p);
+  if (!ZoomedIn(p)) return state.SkipWithError("could not lay the picture out");
   p.Pan(50, 0);  // away from the buffer's left edge
   int dx = 3;
   for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "formats/bmp_stretch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -14,6 +15,21 @@ uint64_t Stride(int bpp, int64_t w) { return ((uint64_t(bpp) * uint64_t(w) + 31)
 template <int B>
 void SampleRow(const uint8_t *__restrict s, const uint32_t *__restrict offsets, uint8_t *__restrict d, int w) {
   for (int i = 0; i < w; ++i) std::memcpy(d + i * B, s + offsets[i], B);
+}
+
+// 24 bits: four-byte moves whose fourth byte the next pixel overwrites.
+// `safe` target pixels (those whose source has a byte after it in the row)
+// take the fast path; the rest are copied byte-exact.
+void SampleRow24(const uint8_t *__restrict s, const uint32_t *__restrict offsets, uint8_t *__restrict d, int w,
+                 int safe) {
+  int i = 0;
+  const int fast = std::min(safe, w - 1);
+  for (; i < fast; ++i) {
+    uint32_t v;
+    std::memcpy(&v, s + offsets[i], 4);
+    std::memcpy(d + 3 * i, &v, 4);
+  }
+  for (; i < w; ++i) std::memcpy(d + 3 * i, s + offsets[i], 3);
 }
 
 // Sub-byte depths: the table holds source pixel positions; target bits
@@ -52,6 +68,13 @@ bool StretchPoint(const StretchSource &src, int sx, int sy, int sw, int sh, int 
     columns[size_t(i)] = packed ? uint32_t(x) : uint32_t(x * uint64_t(bytesPerPixel));
   }
 
+  // Columns whose source pixel is followed by at least one more byte of
+  // its row (the table is monotonic, so they come first).
+  int safe24 = 0;
+  if (bpp == 24) {
+    while (safe24 < dst.width && uint64_t(columns[size_t(safe24)]) + 4 <= src.stride) ++safe24;
+  }
+
   int64_t previousRow = -1;
   for (int j = 0; j < dst.height; ++j) {
     const int64_t y = int64_t(sy) + int64_t(((2 * uint64_t(j) + 1) * uint64_t(sh)) / (2 * uint64_t(dst.height)));
@@ -66,7 +89,7 @@ bool StretchPoint(const StretchSource &src, int sx, int sy, int sw, int sh, int 
     switch (bpp) {
       case 8: SampleRow<1>(s, columns.data(), d, dst.width); break;
       case 16: SampleRow<2>(s, columns.data(), d, dst.width); break;
-      case 24: SampleRow<3>(s, columns.data(), d, dst.width); break;
+      case 24: SampleRow24(s, columns.data(), d, dst.width, safe24); break;
       case 32: SampleRow<4>(s, columns.data(), d, dst.width); break;
       default: SamplePackedRow(s, columns.data(), d, dst.width, bpp, dst.stride); break;
     }
