@@ -11,9 +11,10 @@
 namespace plat {
 namespace {
 
-// Handle values start well above small integers and step by four, like the
-// device's, so a handle never looks like a count or a boolean by accident.
-constexpr uintptr_t kFirstHandle = 0x10004;
+// Handle values step by four, like the device's, from a base of their own:
+// far from small integers and from the ranges of window and module
+// handles, so a handle of the wrong kind never names a kernel object.
+constexpr uintptr_t kFirstHandle = 0x10000004;
 constexpr uintptr_t kHandleStep = 4;
 
 struct HandleTable {

@@ -36,7 +36,7 @@ struct Library {
 
 struct LibraryTable {
   std::recursive_mutex mutex;
-  uintptr_t next = 0x40000;
+  uintptr_t next = 0x20000004;  // a range apart from window and kernel handles
   std::unordered_map<uintptr_t, Library> byHandle;
   std::unordered_map<void *, uintptr_t> byDl;
 };
