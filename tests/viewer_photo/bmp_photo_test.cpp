@@ -2,7 +2,9 @@
 // source correction, thumbnails against the corpus references, file info.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/bmp_photo.h"
@@ -222,6 +224,59 @@ TEST_F(BmpPhotoTest, FileInfoReportsThePicturesSize) {
   EXPECT_EQ(p.GetFileInfo(longPath.c_str(), &w, &h), LX_E_CANNOT_OPEN);
   EXPECT_EQ(w, -1);  // untouched on failure
   EXPECT_EQ(h, -1);
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT PlainProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(wnd, msg, wp, lp); }
+
+// The display buffer's pixel (x, y) as 8-bit red, green, blue.
+std::array<uint8_t, 3> BufferPixel(const CPhotoBase &p, int x, int y) {
+  const uint8_t *px = p.displayBuffer.get() + CPhotoBase::RowLength(24, p.bufferWidth) * uint64_t(y) + 3 * x;
+  return {px[2], px[1], px[0]};
+}
+
+TEST_F(BmpPhotoTest, BitmapForTransitionsIsTheBufferTopRowFirst) {
+  TestBmp p;
+  ASSERT_EQ(p.DecodeFile(Pattern640x480()), 0u);
+  HBITMAP bmp = p.GetBitmap();
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(p.GetBitmap(), bmp);  // kept until the next Draw
+  picture::Rgb got;
+  ASSERT_TRUE(plathost::ReadBitmapRgb(bmp, &got.width, &got.height, &got.rgb));
+  ASSERT_EQ(got.width, p.bufferWidth);
+  ASSERT_EQ(got.height, p.bufferHeight);
+  for (int y : {0, p.bufferHeight - 1}) {
+    const auto want = BufferPixel(p, 5, y);
+    const uint8_t *have = &got.rgb[(size_t(y) * got.width + 5) * 3];
+    EXPECT_EQ((std::array<uint8_t, 3>{have[0], have[1], have[2]}), want) << "row " << y;
+  }
+  EXPECT_GT(p.Header()->biHeight, 0);  // the header is left as it was
+}
+
+TEST_F(BmpPhotoTest, DrawShowsTheTurnedBufferAtItsPlacement) {
+  HWND window = plathost::CreateHostWindow(0, 0, 240, 320, u"draw", &PlainProc);
+  ASSERT_NE(window, nullptr);
+  TestBmp p;
+  ASSERT_EQ(p.DecodeFile(Pattern640x480()), 0u);
+  ASSERT_EQ(p.Rotate(90), 0u);  // 320 x 240 buffer shown 240 wide, 320 high
+  HDC dc = GetDC(window);
+  ASSERT_EQ(p.Draw(dc), 1);
+  ReleaseDC(window, dc);
+  const std::vector<uint8_t> screen = plathost::ReadScreenRgb();
+  // A quarter turn counter-clockwise: screen (X, Y) shows buffer pixel
+  // (w - 1 - Y, X).
+  for (const auto &[X, Y] : {std::pair{0, 0}, std::pair{239, 0}, std::pair{0, 319}, std::pair{120, 200}}) {
+    const auto want = BufferPixel(p, p.bufferWidth - 1 - Y, X);
+    const uint8_t *have = &screen[(size_t(Y) * 240 + X) * 3];
+    EXPECT_EQ(have[0] >> 3, want[0] >> 3) << X << "," << Y;
+    EXPECT_EQ(have[1] >> 2, want[1] >> 2) << X << "," << Y;
+    EXPECT_EQ(have[2] >> 3, want[2] >> 3) << X << "," << Y;
+  }
+  EXPECT_EQ(p.Header()->biWidth, p.bufferWidth);  // Draw put the header back
+  DestroyWindow(window);
 }
 
 }  // namespace
