@@ -132,6 +132,40 @@ void BM_LibjpegDecode(benchmark::State &state) {
 }
 BENCHMARK(BM_LibjpegDecode)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 
+// libjpeg-turbo's raw output at 1/divisor into one iMCU row of scratch:
+// the least any plane-delivering decoder on it can do.
+void BM_LibjpegRaw(benchmark::State &state) {
+  const int divisor = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    jpeg_decompress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, File().data(), static_cast<unsigned long>(File().size()));
+    jpeg_read_header(&c, TRUE);
+    c.scale_num = 1;
+    c.scale_denom = static_cast<unsigned>(divisor);
+    c.raw_data_out = TRUE;
+    jpeg_start_decompress(&c);
+    std::vector<std::vector<uint8_t>> data(3);
+    std::vector<std::vector<JSAMPROW>> rows(3);
+    JSAMPARRAY image[3];
+    for (int ci = 0; ci < 3; ++ci) {
+      const jpeg_component_info &comp = c.comp_info[ci];
+      size_t w = (comp.width_in_blocks + 2) * comp.DCT_scaled_size, h = comp.v_samp_factor * comp.DCT_scaled_size;
+      data[ci].resize(w * h);
+      for (size_t r = 0; r < h; ++r) rows[ci].push_back(&data[ci][r * w]);
+      image[ci] = rows[ci].data();
+    }
+    const JDIMENSION lines = c.max_v_samp_factor * c.min_DCT_scaled_size;
+    while (c.output_scanline < c.output_height) jpeg_read_raw_data(&c, image, lines);
+    jpeg_abort_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    benchmark::DoNotOptimize(data[0].data());
+  }
+}
+BENCHMARK(BM_LibjpegRaw)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
+
 // A detail-mode region of 960 x 720 full-resolution pixels (four by four
 // 240 x 180 display buffers), at the top or at the bottom of the picture.
 void BM_Region(benchmark::State &state) {
