@@ -268,6 +268,12 @@ TEST_F(WindowsTest, PopupsAreOwnedTopLevelWindowsInScreenCoordinates) {
   EXPECT_EQ(rc.top, 35);
   EXPECT_EQ(GetParent(popup), host) << "owned by the top-level window";
   EXPECT_EQ(WindowFromPoint(POINT{26, 36}), popup);
+  HWND other = Top(0, 0, 10, 10);
+  SetParent(popup, other);
+  EXPECT_EQ(GetParent(popup), other) << "a popup's new parent is its owner";
+  GetWindowRect(popup, &rc);
+  EXPECT_EQ(rc.left, 25) << "and it stays in screen coordinates";
+  SetParent(popup, host);
   DestroyWindow(host);
   EXPECT_FALSE(IsWindow(popup)) << "owned windows go with their owner";
 }

@@ -191,6 +191,15 @@ PLATAPI HWND SetParent(HWND wnd, HWND parent) {
     return nullptr;
   }
   HWND old = w->parent ? w->parent->handle : DesktopHandle();
+  if (!(w->style & WS_CHILD)) {
+    // A popup or other top-level window stays top-level and keeps its
+    // screen coordinates; the new "parent" becomes its owner.
+    HWND oldOwner = w->owner ? w->owner->handle : nullptr;
+    Window *top = p;
+    while (top && top->parent) top = top->parent;
+    w->owner = top == w ? nullptr : top;
+    return oldOwner;
+  }
   VisibilitySnapshot before = TakeSnapshotLocked();
   auto &list = SiblingListLocked(w);
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
