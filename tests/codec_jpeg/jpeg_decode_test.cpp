@@ -3,6 +3,8 @@
 // Process modes, memory bound and refused requests.
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +340,39 @@ TEST(Limits, MemoryBoundRefusesLargeCoefficientBuffers) {
     planes.Allocate(512, 512, d.GetInt(kZrJpegColourType), true);
     ZRRESULT r = d.Get(kZrJpegPlanesParam, &planes.desc);
     EXPECT_EQ(r, progressive ? kZrOutOfMemory : kZrOk);
+  }
+}
+
+// A header that claims 16000 x 12000 over the data of a 64 x 48 picture:
+// the size is reported (the photo's file info), and every decode fails
+// at once instead of allocating for the claimed size or running long.
+TEST(Limits, HugeHeaderOverLittleData) {
+  for (bool progressive : {false, true}) {
+    FixtureSpec spec;
+    spec.progressive = progressive;
+    const std::string small = WriteFixture(progressive ? "small_p.jpg" : "small_s.jpg", spec);
+    std::ifstream in(small, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t sof = 0;
+    for (size_t i = 2; i + 9 < bytes.size(); ++i) {
+      if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
+        sof = i;
+        break;
+      }
+    }
+    ASSERT_NE(sof, 0u);
+    bytes[sof + 5] = 12000 >> 8;
+    bytes[sof + 6] = 12000 & 0xFF;
+    bytes[sof + 7] = 16000 >> 8;
+    bytes[sof + 8] = 16000 & 0xFF;
+    const std::string path = small + ".huge.jpg";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    DecoderHandle d;
+    ASSERT_EQ(d.Open(path), kZrOk);
+    EXPECT_EQ(d.GetInt(kZrJpegWidth), 16000);
+    EXPECT_EQ(d.GetInt(kZrJpegHeight), 12000);
+    for (int divisor : {8, 32}) EXPECT_FALSE(DecodeWhole(path, divisor).ok) << progressive << " " << divisor;
+    EXPECT_FALSE(DecodeRegion(path, RECT{15000, 11000, 15960, 11720}).ok);
   }
 }
 
