@@ -2,6 +2,18 @@
 // whole file is read on the load thread and kept in memory in the file's
 // own pixel format (top row first); each Render point-samples the visible
 // part into the display buffer at that depth, with the file's colour table.
+//
+// Choices (see also bmp_reader.h for what files are accepted):
+// - Sizes are 64-bit; the memory check is "block < available + 2 MiB" in
+//   64 bits, before the colour table and before the pixel block.
+// - A plain file too short for its rows fails with -1 before the pixel
+//   block is allocated; any failed decode leaves the photo empty.
+// - Top-down files are read the right way up; GetFileInfo reports the
+//   height as a positive number.
+// - Render takes at least one and at most all source pixels each way, and
+//   samples under each target pixel's centre, as the platform does.
+// - GetThumbNail refuses sizes below 1 and above kMaxThumbnailPixels, and
+//   paths that do not fit the 260-character path buffer.
 #pragma once
 
 #include "photo/photo_base.h"

@@ -219,6 +219,9 @@ class CPhotoBase {
   void JoinFinishedWorkers(bool all);
 
   mutable CRITICAL_SECTION bufferLock_;
+  // Counts Open calls, so that the tail of a load that has already
+  // reported its end does not mark a newer load ready.
+  std::atomic<uint32_t> loadGeneration_{0};
   // Load threads not yet joined; touched only by the owner's thread.
   std::vector<HANDLE> workers_;
 };

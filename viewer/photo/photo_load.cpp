@@ -43,6 +43,7 @@ uint32_t CPhotoBase::Open(LPCWSTR newPath) {
   loadFailed = 0;
   ready = false;
   stopRequested = false;
+  ++loadGeneration_;
 
   // A path that does not fit is refused whole: cutting it could name
   // another file.
@@ -88,6 +89,9 @@ void CPhotoBase::SendLoadMessage(UINT msg, LPARAM lp) {
 }
 
 void CPhotoBase::RunLoad() {
+  // Open cannot run again before this load clears loadThread below, so the
+  // generation read here is this load's own.
+  const uint32_t generation = loadGeneration_;
   loadThreadId = GetCurrentThreadId();
   CRITICAL_SECTION *decodeLock = DecodeLock();
   EnterCriticalSection(decodeLock);
@@ -124,7 +128,9 @@ void CPhotoBase::RunLoad() {
       }
     }
   }
-  ready = true;
+  // A handler of WM_PHOTO_LOADDONE may already have opened the next file
+  // on this photo; that load sets ready itself.
+  if (loadGeneration_ == generation) ready = true;
   LeaveCriticalSection(decodeLock);
 }
 
