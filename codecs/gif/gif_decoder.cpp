@@ -37,6 +37,11 @@ BITMAPINFOHEADER MakeHeader(int width, int height, int bits, uint32_t coloursUse
 
 bool Decoder::SamePath(const ZrInput &input) const { return loaded_ && PathOf(input) == path_; }
 
+uint8_t *Decoder::BgrRow(int y) { return canvasBgr_.data() + static_cast<size_t>(anim_.height - 1 - y) * bgrStride_; }
+uint8_t *Decoder::AlphaRow(int y) {
+  return canvasAlpha_.data() + static_cast<size_t>(anim_.height - 1 - y) * static_cast<size_t>(anim_.width);
+}
+
 bool Decoder::Load(const ZrInput &input) {
   loaded_ = false;
   anim_ = Animation();
@@ -46,9 +51,11 @@ bool Decoder::Load(const ZrInput &input) {
   if (!src) return false;
   if (ReadAnimation(*src, &anim_) != Status::kOk) return false;
   try {
-    uint64_t pixels = static_cast<uint64_t>(anim_.width) * static_cast<uint64_t>(anim_.height);
-    canvas_.assign(pixels * 4, 0);
-    saved_.clear();
+    bgrStride_ = static_cast<size_t>(DibRowLength(24, anim_.width));
+    canvasBgr_.assign(bgrStride_ * static_cast<size_t>(anim_.height), 0);
+    canvasAlpha_.assign(static_cast<size_t>(anim_.width) * static_cast<size_t>(anim_.height), 0);
+    savedBgr_.clear();
+    savedAlpha_.clear();
   } catch (const std::bad_alloc &) {
     anim_ = Animation();
     return false;
@@ -76,44 +83,53 @@ ZRRESULT Decoder::GetParameter(const ZrInput &input, ZrGifPictureRecord *record,
   return kZrOk;
 }
 
-void Decoder::ResetCanvas() { std::fill(canvas_.begin(), canvas_.end(), 0); }
+void Decoder::ResetCanvas() {
+  std::fill(canvasBgr_.begin(), canvasBgr_.end(), 0);
+  std::fill(canvasAlpha_.begin(), canvasAlpha_.end(), 0);
+}
 
 void Decoder::DisposeFrame(size_t index) {
   const Frame &f = anim_.frames[index];
-  const size_t stride = static_cast<size_t>(anim_.width) * 4;
+  const size_t w = static_cast<size_t>(f.width);
   if (f.disposal == kDisposeBackground) {
     // Restoring to the background leaves the area transparent, as viewers
     // of animated GIFs commonly do (the background colour index is ignored).
-    for (int y = 0; y < f.height; ++y)
-      std::memset(canvas_.data() + (f.top + y) * stride + f.left * 4, 0, static_cast<size_t>(f.width) * 4);
-  } else if (f.disposal == kDisposePrevious && !saved_.empty()) {
-    const size_t rowBytes = static_cast<size_t>(f.width) * 4;
-    for (int y = 0; y < f.height; ++y)
-      std::memcpy(canvas_.data() + (f.top + y) * stride + f.left * 4, saved_.data() + y * rowBytes, rowBytes);
+    for (int y = f.top; y < f.top + f.height; ++y) {
+      std::memset(BgrRow(y) + f.left * 3, 0, w * 3);
+      std::memset(AlphaRow(y) + f.left, 0, w);
+    }
+  } else if (f.disposal == kDisposePrevious && !savedAlpha_.empty()) {
+    for (int y = 0; y < f.height; ++y) {
+      std::memcpy(BgrRow(f.top + y) + f.left * 3, savedBgr_.data() + y * w * 3, w * 3);
+      std::memcpy(AlphaRow(f.top + y) + f.left, savedAlpha_.data() + y * w, w);
+    }
   }
 }
 
 void Decoder::DrawFrame(size_t index) {
   const Frame &f = anim_.frames[index];
-  const size_t stride = static_cast<size_t>(anim_.width) * 4;
+  const size_t w = static_cast<size_t>(f.width);
   if (f.disposal == kDisposePrevious) {
-    const size_t rowBytes = static_cast<size_t>(f.width) * 4;
-    saved_.resize(rowBytes * static_cast<size_t>(f.height));
-    for (int y = 0; y < f.height; ++y)
-      std::memcpy(saved_.data() + y * rowBytes, canvas_.data() + (f.top + y) * stride + f.left * 4, rowBytes);
+    savedBgr_.resize(w * 3 * static_cast<size_t>(f.height));
+    savedAlpha_.resize(w * static_cast<size_t>(f.height));
+    for (int y = 0; y < f.height; ++y) {
+      std::memcpy(savedBgr_.data() + y * w * 3, BgrRow(f.top + y) + f.left * 3, w * 3);
+      std::memcpy(savedAlpha_.data() + y * w, AlphaRow(f.top + y) + f.left, w);
+    }
   }
   const int key = f.transparentIndex;
   for (int y = 0; y < f.height; ++y) {
-    const uint8_t *src = f.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(f.width);
-    uint8_t *dst = canvas_.data() + (f.top + y) * stride + f.left * 4;
-    for (int x = 0; x < f.width; ++x, dst += 4) {
-      int i = src[x];
+    const uint8_t *src = f.indices.data() + static_cast<size_t>(y) * w;
+    uint8_t *dst = BgrRow(f.top + y) + f.left * 3;
+    uint8_t *a = AlphaRow(f.top + y) + f.left;
+    for (size_t x = 0; x < w; ++x) {
+      const int i = src[x];
       if (i == key) continue;
       const RGBQUAD &c = f.palette[i];
-      dst[0] = c.rgbBlue;
-      dst[1] = c.rgbGreen;
-      dst[2] = c.rgbRed;
-      dst[3] = 255;
+      dst[3 * x] = c.rgbBlue;
+      dst[3 * x + 1] = c.rgbGreen;
+      dst[3 * x + 2] = c.rgbRed;
+      a[x] = 255;
     }
   }
 }
@@ -121,15 +137,15 @@ void Decoder::DrawFrame(size_t index) {
 void Decoder::DeliverPaletted(const Frame &f, bool withKey, ZrFrameRecord *out) {
   const int w = anim_.width, h = anim_.height;
   const uint64_t stride = DibRowLength(8, w);
-  bitmapInfo_.assign(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+  bitmapInfo_.resize(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
   BITMAPINFOHEADER hdr = MakeHeader(w, h, 8, 256, stride * static_cast<uint64_t>(h));
   std::memcpy(bitmapInfo_.data(), &hdr, sizeof hdr);
   std::memcpy(bitmapInfo_.data() + sizeof hdr, f.palette, sizeof f.palette);
-  pixels_.assign(stride * static_cast<uint64_t>(h), 0);
+  paletted_.resize(stride * static_cast<uint64_t>(h));
   for (int y = 0; y < h; ++y)
-    std::memcpy(pixels_.data() + static_cast<size_t>(h - 1 - y) * stride,
+    std::memcpy(paletted_.data() + static_cast<size_t>(h - 1 - y) * stride,
                 f.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w));
-  alpha_.clear();
+  out->pixels = paletted_.data();
   out->transparentIndex = withKey ? f.transparentIndex : -1;
   out->alpha = nullptr;
   out->paletteLength = 256 * sizeof(RGBQUAD);
@@ -137,31 +153,16 @@ void Decoder::DeliverPaletted(const Frame &f, bool withKey, ZrFrameRecord *out) 
 
 void Decoder::DeliverCanvas(ZrFrameRecord *out) {
   const int w = anim_.width, h = anim_.height;
-  const uint64_t stride = DibRowLength(24, w);
-  bitmapInfo_.assign(sizeof(BITMAPINFOHEADER), 0);
-  BITMAPINFOHEADER hdr = MakeHeader(w, h, 24, 0, stride * static_cast<uint64_t>(h));
+  bitmapInfo_.resize(sizeof(BITMAPINFOHEADER));
+  BITMAPINFOHEADER hdr = MakeHeader(w, h, 24, 0, canvasBgr_.size());
   std::memcpy(bitmapInfo_.data(), &hdr, sizeof hdr);
-  pixels_.assign(stride * static_cast<uint64_t>(h), 0);
-  alpha_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-  bool opaque = true;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t *src = canvas_.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
-    const size_t outRow = static_cast<size_t>(h - 1 - y);
-    uint8_t *dst = pixels_.data() + outRow * stride;
-    uint8_t *a = alpha_.data() + outRow * static_cast<size_t>(w);
-    for (int x = 0; x < w; ++x) {
-      dst[3 * x] = src[4 * x];
-      dst[3 * x + 1] = src[4 * x + 1];
-      dst[3 * x + 2] = src[4 * x + 2];
-      a[x] = src[4 * x + 3];
-      opaque &= a[x] == 255;
-    }
-  }
   // A fully opaque screen needs no alpha plane, so the viewer copies it as
   // delivered instead of blending.
-  if (opaque) alpha_.clear();
+  uint8_t all = 255;
+  for (uint8_t a : canvasAlpha_) all &= a;
+  out->pixels = canvasBgr_.data();
   out->transparentIndex = -1;
-  out->alpha = alpha_.empty() ? nullptr : alpha_.data();
+  out->alpha = all == 255 ? nullptr : canvasAlpha_.data();
   out->paletteLength = 0;
 }
 
@@ -194,7 +195,6 @@ ZRRESULT Decoder::Process(const ZrInput &input, ZrFrameRecord *frame, ZrGifInfoB
     frame->colourTable = frame->paletteLength
                              ? reinterpret_cast<const RGBQUAD *>(bitmapInfo_.data() + sizeof(BITMAPINFOHEADER))
                              : nullptr;
-    frame->pixels = pixels_.data();
     frame->delayMs = f.delayMs;
     frame->transparentColour = 0;
     frame->globalAlpha = 255;

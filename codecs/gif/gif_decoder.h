@@ -47,15 +47,22 @@ class Decoder {
   Animation anim_;
   size_t next_ = 0;
 
-  // The composed screen, blue, green, red, alpha, top row first.
-  std::vector<uint8_t> canvas_;
-  // The area a "restore to previous" frame covers, saved before drawing.
-  std::vector<uint8_t> saved_;
+  // Screen row y (counted from the top) in the delivered layout.
+  uint8_t *BgrRow(int y);
+  uint8_t *AlphaRow(int y);
 
-  // What the last Process delivered.
+  // The composed screen kept in the form it is delivered in: 24-bit DIB
+  // rows and the alpha plane, both bottom row first.
+  std::vector<uint8_t> canvasBgr_;
+  std::vector<uint8_t> canvasAlpha_;
+  size_t bgrStride_ = 0;
+  // The area a "restore to previous" frame covers, saved before drawing.
+  std::vector<uint8_t> savedBgr_;
+  std::vector<uint8_t> savedAlpha_;
+
+  // What the last Process delivered besides the canvas.
   std::vector<uint8_t> bitmapInfo_;  // 40-byte header + 256 colour entries
-  std::vector<uint8_t> pixels_;      // DIB rows, bottom row first
-  std::vector<uint8_t> alpha_;       // one byte per pixel, same row order
+  std::vector<uint8_t> paletted_;    // 8-bit DIB rows of a paletted frame
 };
 
 }  // namespace zrgif

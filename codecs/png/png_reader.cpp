@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace zrpng {
@@ -35,7 +36,7 @@ struct Reader {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<png_bytep> rows;
-  std::vector<uint8_t> scratch;  // RGBA rows before they are split
+  std::unique_ptr<uint8_t[]> scratch;  // RGBA rows before they are split (not cleared: libpng fills them)
 
   bool Create(ZrByteSource &src) {
     png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -137,6 +138,16 @@ bool UpdateInfo(Reader &r, size_t *rowBytes) {
   return true;
 }
 
+// One row of blue, green, red, alpha into 24-bit pixels and the alpha plane.
+void SplitBgra(const uint8_t *src, uint8_t *bgr, uint8_t *alpha, png_uint_32 w) {
+  for (png_uint_32 x = 0; x < w; ++x) {
+    bgr[3 * x] = src[4 * x];
+    bgr[3 * x + 1] = src[4 * x + 1];
+    bgr[3 * x + 2] = src[4 * x + 2];
+    alpha[x] = src[4 * x + 3];
+  }
+}
+
 }  // namespace
 
 Status ReadSize(ZrByteSource &src, int *width, int *height) {
@@ -177,8 +188,9 @@ Status ReadPicture(ZrByteSource &src, Picture *out) {
     // Rows bottom row first: picture row y goes to stored row h - 1 - y.
     r.rows.resize(h);
     if (layout == Layout::kBgra) {
-      r.scratch.assign(uint64_t(w) * 4 * h, 0);
-      for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = r.scratch.data() + uint64_t(y) * w * 4;
+      r.scratch.reset(new (std::nothrow) uint8_t[uint64_t(w) * 4 * h]);
+      if (!r.scratch) return Status::kOutOfMemory;
+      for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = r.scratch.get() + uint64_t(y) * w * 4;
     } else {
       for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = out->pixels.data() + uint64_t(h - 1 - y) * stride;
     }
@@ -187,21 +199,16 @@ Status ReadPicture(ZrByteSource &src, Picture *out) {
       return Status::kBadData;
     }
     if (layout == Layout::kBgra) {
-      out->alpha.assign(uint64_t(w) * h, 0);
-      bool opaque = true;
+      out->alpha.resize(uint64_t(w) * h);
+      uint8_t all = 255;
       for (png_uint_32 y = 0; y < h; ++y) {
         const uint8_t *s = r.rows[y];
         uint8_t *d = out->pixels.data() + uint64_t(h - 1 - y) * stride;
         uint8_t *a = out->alpha.data() + uint64_t(h - 1 - y) * w;
-        for (png_uint_32 x = 0; x < w; ++x) {
-          d[3 * x] = s[4 * x];
-          d[3 * x + 1] = s[4 * x + 1];
-          d[3 * x + 2] = s[4 * x + 2];
-          a[x] = s[4 * x + 3];
-          opaque &= a[x] == 255;
-        }
+        SplitBgra(s, d, a, w);
       }
-      if (opaque) out->alpha.clear();
+      for (uint8_t a : out->alpha) all &= a;
+      if (all == 255) out->alpha.clear();
     }
     return Status::kOk;
   } catch (const std::bad_alloc &) {
