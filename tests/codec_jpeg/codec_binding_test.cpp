@@ -2,6 +2,8 @@
 // without every entry point counts as absent.
 #include <filesystem>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "formats/codec_library.h"
@@ -54,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 class Binding : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) / "zrjpeg_binding";
+    root_ = fs::path(testing::TempDir()) / ("zrjpeg_binding_" + std::to_string(getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "Filters");
     plathost::SetModulePath(plathost::ToDevicePath((root_ / "host.exe").string()));

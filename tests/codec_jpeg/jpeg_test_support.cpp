@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -148,7 +150,18 @@ bool ReadPngRgb(const std::string &path, int *width, int *height, std::vector<ui
 }
 
 std::string WriteFixture(const std::string &name, const FixtureSpec &spec) {
-  std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "zrjpeg_fixtures";
+  // One folder per test process (the core and plugin programs may run at
+  // the same time), removed when the program ends.
+  struct FixtureDir {
+    std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / ("zrjpeg_fixtures_" + std::to_string(getpid()));
+    ~FixtureDir() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static FixtureDir fixtures;
+  const std::filesystem::path &dir = fixtures.path;
   std::filesystem::create_directories(dir);
   std::string path = (dir / name).string();
   FILE *f = std::fopen(path.c_str(), "wb");
