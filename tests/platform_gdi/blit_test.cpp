@@ -83,6 +83,53 @@ const ConversionCase kConversions[] = {
 INSTANTIATE_TEST_SUITE_P(AllDepths, Conversion, ::testing::ValuesIn(kConversions),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// ---- Long rows run the vectorised bodies of the row kernels; single
+// pixels run their scalar tails. Both must give the same pixels.
+struct KernelPair {
+  const char *name;
+  Format src, dst;
+};
+
+class RowKernel : public ::testing::TestWithParam<KernelPair> {};
+
+uint32_t Scramble(uint32_t i) { return (i * 2654435761u) ^ (i >> 3) ^ 0x5BD1E995u; }
+
+TEST_P(RowKernel, LongRowsMatchSinglePixels) {
+  const KernelPair &c = GetParam();
+  constexpr int kWidth = 67;
+  Dib src(c.src, kWidth, -2);
+  Dib row(c.dst, kWidth + 3, -1), single(c.dst, kWidth + 3, -1);
+  ASSERT_TRUE(src.ok() && row.ok() && single.ok());
+  uint32_t mask = c.src.bpp == 32 ? 0xFFFFFFFFu : (1u << c.src.bpp) - 1;
+  if (c.src.bpp == 8) mask = 3;  // stay inside the colour table
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < kWidth; ++x) src.Set(x, y, Scramble(uint32_t(x)) & mask);
+  ASSERT_TRUE(BitBlt(row.dc(), 2, 0, kWidth - 1, 1, src.dc(), 1, 0, SRCCOPY));
+  for (int x = 1; x < kWidth; ++x) ASSERT_TRUE(BitBlt(single.dc(), x + 1, 0, 1, 1, src.dc(), x, 0, SRCCOPY));
+  for (int x = 0; x < kWidth + 3; ++x) ASSERT_EQ(row.Get(x, 0), single.Get(x, 0)) << "at " << x;
+
+  // A 3:1 shrink samples columns 1, 4, 7, ... (and row 1) through the
+  // gather kernels.
+  Info info = MakeInfo(c.src, kWidth, -2);
+  Dib shrunk(c.dst, kWidth / 3, -1);
+  ASSERT_EQ(StretchDIBits(shrunk.dc(), 0, 0, kWidth / 3, 1, 0, 0, kWidth / 3 * 3, 2, src.bits(), info.get(),
+                          DIB_RGB_COLORS, SRCCOPY),
+            1);
+  for (int x = 0; x < kWidth / 3; ++x) ASSERT_EQ(shrunk.Get(x, 0), single.Get(3 * x + 2, 0)) << "at " << x;
+}
+
+const KernelPair kKernelPairs[] = {
+    {"Bgr24To565", k24, k565},       {"Bgr24To555", k24, k555},       {"Xrgb32To565", k32, k565},
+    {"Xrgb32To555", k32, k555},      {"Rgb555To565", k555, k565},     {"Rgb565To555", k565, k555},
+    {"Rgb565To24", k565, k24},       {"Rgb565To32", k565, k32},       {"Bgr24To32", k24, k32},
+    {"Xrgb32To24", k32, k24},        {"Index8To565", k8, k565},       {"Index8To32", k8, k32},
+    {"Rgb565To565", k565, k565},     {"Bgr24To24", k24, k24},         {"Index4To565", k4, k565},
+    {"Fields32To24", k32Swapped, k24},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, RowKernel, ::testing::ValuesIn(kKernelPairs),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // ---- Clipping: a 4 x 4 source of distinct colours onto a 6 x 5 target
 // filled with a sentinel; every target pixel is compared with a reference
 // that writes only pixels inside the target whose source lies inside the

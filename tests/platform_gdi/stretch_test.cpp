@@ -176,3 +176,24 @@ TEST(SetDIBitsToDevice, DrawsABandOfABottomUpPicture) {
 
 }  // namespace
 }  // namespace gditest
+
+namespace gditest {
+namespace {
+
+// The 24-bit gather reads four bytes per pixel; the last column of the
+// last row must still be read byte by byte (AddressSanitizer watches the
+// exact-size buffer).
+TEST(StretchDIBits, EnlargingReadsNothingPastTheLastPixel) {
+  Info info = MakeInfo(Fmt(24), 4, -1);
+  std::vector<uint8_t> bits(12);
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(0xF0 + i);
+  Dib dst(Fields(16, 0xF800, 0x07E0, 0x001F), 9, -1);
+  ASSERT_EQ(StretchDIBits(dst.dc(), 0, 0, 9, 1, 0, 0, 4, 1, bits.data(), info.get(), DIB_RGB_COLORS, SRCCOPY), 1);
+  // Column 8 samples source column 3: bytes FB FA F9 as red, green, blue.
+  EXPECT_EQ(dst.Get(8, 0), ((0xFBu >> 3) << 11) | ((0xFAu >> 2) << 5) | (0xF9u >> 3));
+  ASSERT_TRUE(StretchDIBits(dst.dc(), 9, 0, -9, 1, 0, 0, 4, 1, bits.data(), info.get(), DIB_RGB_COLORS, SRCCOPY));
+  EXPECT_EQ(dst.Get(0, 0), ((0xFBu >> 3) << 11) | ((0xFAu >> 2) << 5) | (0xF9u >> 3));
+}
+
+}  // namespace
+}  // namespace gditest

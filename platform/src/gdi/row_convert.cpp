@@ -37,6 +37,12 @@ inline Xrgb Expand555(uint32_t p) {
 inline uint16_t Pack565(Xrgb c) { return Pack565((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 inline uint16_t Pack555(Xrgb c) { return Pack555((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
+// 565 and 555 from a blue, green, red value in the low three bytes (the
+// top byte is ignored).
+inline uint32_t Bits565(uint32_t p) { return ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F); }
+inline uint32_t Bits555(uint32_t p) { return ((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F); }
+inline uint32_t Load24(const uint8_t *p) { return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16); }
+
 inline Xrgb ExpandMasks(const PixelFormat &f, uint32_t p) {
   return MakeXrgb(ExpandChannel((p & f.red.mask) >> f.red.shift, f.red.bits) & 0xFF,
                   ExpandChannel((p & f.green.mask) >> f.green.shift, f.green.bits) & 0xFF,
@@ -173,11 +179,27 @@ PackFn SelectPack(const PixelFormat &f, bool indices) {
 
 // ---- Direct row kernels for the common pairs; written as plain indexed
 // loops so that GCC vectorises them.
-LX_ROW_KERNEL void Bgr24To565(const uint8_t *s, uint8_t *d, int n, const void *) {
-  for (int i = 0; i < n; ++i) Store16(d + 2 * i, Pack565(s[3 * i + 2], s[3 * i + 1], s[3 * i]));
+// Four 3-byte pixels are three 32-bit words; taking them apart with
+// shifts vectorises even without byte shuffles.
+LX_ROW_KERNEL void Bgr24To565(const uint8_t *__restrict s, uint8_t *__restrict d, int n, const void *) {
+  int quads = n / 4;
+  for (int i = 0; i < quads; ++i) {
+    uint32_t w0 = Load32(s + 12 * i), w1 = Load32(s + 12 * i + 4), w2 = Load32(s + 12 * i + 8);
+    uint32_t p0 = w0, p1 = (w0 >> 24) | (w1 << 8), p2 = (w1 >> 16) | (w2 << 16), p3 = w2 >> 8;
+    Store32(d + 8 * i, Bits565(p0) | (Bits565(p1) << 16));
+    Store32(d + 8 * i + 4, Bits565(p2) | (Bits565(p3) << 16));
+  }
+  for (int i = quads * 4; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(Bits565(Load24(s + 3 * i))));
 }
-LX_ROW_KERNEL void Bgr24To555(const uint8_t *s, uint8_t *d, int n, const void *) {
-  for (int i = 0; i < n; ++i) Store16(d + 2 * i, Pack555(s[3 * i + 2], s[3 * i + 1], s[3 * i]));
+LX_ROW_KERNEL void Bgr24To555(const uint8_t *__restrict s, uint8_t *__restrict d, int n, const void *) {
+  int quads = n / 4;
+  for (int i = 0; i < quads; ++i) {
+    uint32_t w0 = Load32(s + 12 * i), w1 = Load32(s + 12 * i + 4), w2 = Load32(s + 12 * i + 8);
+    uint32_t p0 = w0, p1 = (w0 >> 24) | (w1 << 8), p2 = (w1 >> 16) | (w2 << 16), p3 = w2 >> 8;
+    Store32(d + 8 * i, Bits555(p0) | (Bits555(p1) << 16));
+    Store32(d + 8 * i + 4, Bits555(p2) | (Bits555(p3) << 16));
+  }
+  for (int i = quads * 4; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(Bits555(Load24(s + 3 * i))));
 }
 void Xrgb32To565(const uint8_t *s, uint8_t *d, int n, const void *) {
   for (int i = 0; i < n; ++i) Store16(d + 2 * i, Pack565(s[4 * i + 2], s[4 * i + 1], s[4 * i]));
@@ -263,23 +285,17 @@ void Gather24To555(const uint8_t *__restrict s, const int32_t *__restrict c, uin
 // The same with one 32-bit load per pixel, which vectorises as a gather;
 // the byte after the pixel is read too, so these never take the last
 // column of a row (RowStretcher hands that to the byte kernels above).
-inline uint16_t Pack565FromBgr(uint32_t p) {
-  return static_cast<uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
-}
-inline uint16_t Pack555FromBgr(uint32_t p) {
-  return static_cast<uint16_t>(((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
-}
 LX_ROW_KERNEL void Gather24To565Wide(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d,
                                      int n, const void *) {
-  for (int i = 0; i < n; ++i) Store16(d + 2 * i, Pack565FromBgr(Load32(s + 3 * c[i])));
+  for (int i = 0; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(Bits565(Load32(s + 3 * c[i]))));
 }
 LX_ROW_KERNEL void Gather24To555Wide(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d,
                                      int n, const void *) {
-  for (int i = 0; i < n; ++i) Store16(d + 2 * i, Pack555FromBgr(Load32(s + 3 * c[i])));
+  for (int i = 0; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(Bits555(Load32(s + 3 * c[i]))));
 }
 LX_ROW_KERNEL void Gather32To565(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d,
                                  int n, const void *) {
-  for (int i = 0; i < n; ++i) Store16(d + 2 * i, Pack565FromBgr(Load32(s + 4 * c[i])));
+  for (int i = 0; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(Bits565(Load32(s + 4 * c[i]))));
 }
 void Gather8To16(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d, int n, const void *table) {
   const uint16_t *lut = static_cast<const uint16_t *>(table);
