@@ -178,13 +178,22 @@ void DetailRegion(benchmark::State &state, bool bottom) {
   p.detailMode = 1;
   p.EnterDetail(1);
   p.PanDetail(0, bottom ? 5000 : -5000);
-  int step = 1;
+  // Steps wide enough to move the source origin (not just the scroll
+  // inside the buffer), so that each one renders and decodes.
+  int step = 300;
+  int64_t decoded = 0;
+  RECT last = {0, 0, 0, 0};
   for (auto _ : state) {
     p.regionRect = RECT{0, 0, 0, 0};
     p.PanDetail(step, 0);
     step = -step;
+    if (p.regionRect.bottom > p.regionRect.top) {
+      ++decoded;
+      last = p.regionRect;
+    }
   }
-  state.SetLabel("rows " + std::to_string(p.regionRect.top) + ".." + std::to_string(p.regionRect.bottom));
+  if (decoded != state.iterations()) state.SkipWithError("a region decode failed");
+  state.SetLabel("rows " + std::to_string(last.top) + ".." + std::to_string(last.bottom));
 }
 void BM_JpegPhoto_DetailRegion_Top(benchmark::State &s) { DetailRegion(s, false); }
 void BM_JpegPhoto_DetailRegion_Bottom(benchmark::State &s) { DetailRegion(s, true); }
