@@ -52,20 +52,21 @@ for picture in "$root"/samples/*.bmp; do
   render "$base-thumb" thumb "$picture" --size 64x48 --out "$out/$base-thumb.png"
 done
 
-# A few corpus pictures, when the shared corpus sits beside the project.
+# A few corpus pictures, when the shared corpus sits beside the project:
+# one photograph per format whose codec plugin is built.
 corpus="$root/../shared/corpus"
 if [ -d "$corpus" ]; then
-  for picture in "$corpus"/bmp/*.bmp "$corpus"/jpeg/*.jpg "$corpus"/png/*.png "$corpus"/gif/*.gif; do
+  for entry in bmp/photo_rgb24_641x479.bmp: jpeg/photo_800x600.jpg:zrJpegDec \
+    png/photo_rgba8_641x479.png:zrPngDec gif/anim_local_palettes.gif:zrGIFDec \
+    tiff/photo_deflate_641x479.tif:zrTiffDec; do
+    file=${entry%%:*}
+    plugin=${entry#*:}
+    picture="$corpus/$file"
     [ -e "$picture" ] || continue
-    # One picture per format, and only formats whose codec plugin is built.
-    case "$picture" in
-      *.bmp) [ "${seen_bmp:-}" ] && continue; seen_bmp=1 ;;
-      *.jpg) [ "${seen_jpg:-}" ] || [ ! -e "$bin/Filters/zrJpegDec.so" ] && continue; seen_jpg=1 ;;
-      *.png) [ "${seen_png:-}" ] || [ ! -e "$bin/Filters/zrPngDec.so" ] && continue; seen_png=1 ;;
-      *.gif) [ "${seen_gif:-}" ] || [ ! -e "$bin/Filters/zrGIFDec.so" ] && continue; seen_gif=1 ;;
-    esac
-    base="corpus-$(basename "$picture" | tr '.' '-')"
+    [ -z "$plugin" ] || [ -e "$bin/Filters/$plugin.so" ] || continue
+    base="corpus-$(basename "$file" | tr '.' '-')"
     render "$base" view "$picture" --out "$out/$base.png"
+    render "$base-zoom2" view "$picture" --do in,in --out "$out/$base-zoom2.png"
   done
 fi
 
