@@ -1,6 +1,8 @@
 // lxview view FILE [--size WxH] [--view X,Y,W,H] [--color 0xBBGGRR]
 //   [--memory BYTES] [--skin DIR] [--do ACTIONS] --out SHOT.png
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "actions.h"
 #include "commands.h"
@@ -24,6 +26,11 @@ int RunView(const Options &o) {
       std::fprintf(stderr, "lxview: btn: not supported yet (the view has no skin buttons)\n");
       return kExitUsage;
     }
+  }
+  std::error_code ec;
+  if (!o.skin.empty() && !std::filesystem::is_directory(o.skin, ec)) {
+    std::fprintf(stderr, "lxview: no skin folder %s\n", o.skin.c_str());
+    return kExitUsage;
   }
   PlatformSetup platform;
   if (!platform.Init(o.width, o.height, o.memory, o.skin)) return kExitFailure;

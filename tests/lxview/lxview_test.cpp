@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"usage_nothing", "", 2, ""}, FieldCase{"usage_no_out", "view @EXAMPLE", 2, ""},
         FieldCase{"usage_bad_action", "view @EXAMPLE --do spin --out @OUT", 2, ""},
         FieldCase{"usage_button", "view @EXAMPLE --do btn:in --out @OUT", 2, ""},
+        FieldCase{"usage_missing_skin", "view @EXAMPLE --skin /nonexistent/skin --out @OUT", 2, ""},
         FieldCase{"usage_thumb_size", "thumb @EXAMPLE --out @OUT", 2, ""},
         FieldCase{"usage_slideshow", "slideshow @EXAMPLE --out @OUT", 2, ""}),
     [](const ::testing::TestParamInfo<FieldCase> &info) { return std::string(info.param.name); });
