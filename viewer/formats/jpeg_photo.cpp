@@ -288,10 +288,12 @@ uint32_t CJpegPhoto::Decode() {
   int32_t kind = -1;
   Get(kZrJpegDecodeKind, &kind);
   {
+    // A new picture starts in the normal view.
     BufferLock lock(this);
     regionRect = RECT{0, 0, 0, 0};
     FreeRegionBlocks();
     fullWidth = fullHeight = 0;
+    detailMode = 0;
   }
   if (kind == 0) return DecodeBands();
   if (kind == 1) return DecodeOneStep();
