@@ -124,6 +124,17 @@ Recipe Direct24Key() {
   return r;
 }
 
+// The row kernel for 24-bit pixels with an alpha plane.
+Recipe Direct24Alpha() {
+  Recipe r;
+  r.bits = 24;
+  r.frameW = 4;
+  r.compositeW = 4;
+  r.rows = {255, 255, 255, 255, 255, 255, 10, 20, 30, 1, 2, 3};
+  r.alpha = {0, 1, 128, 255};
+  return r;
+}
+
 Recipe OutsideWithKey() {
   Recipe r = WhitePixel();
   r.transparentIndex = 0;
@@ -191,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlendRow{"PaletteAlpha0", WithEntryAlpha(0), {G, G, G}},
         BlendRow{"KeyIndexIsGreyOthersKept", KeyIndex5(), {G, G, G, 255, 255, 255}},
         BlendRow{"Direct24BitKeyColour", Direct24Key(), {G, G, G, 9, 9, 9}},
+        // (128 x 127 + 10 x 128) / 256 = 68, then 73 and 78.
+        BlendRow{"Direct24BitAlphaRow", Direct24Alpha(), {G, G, G, 127, 127, 127, 68, 73, 78, 1, 2, 3}},
         // Outside a 1 x 1 frame the index is the transparent one.
         BlendRow{"OutsideTheFrameWithKey", OutsideWithKey(), {255, 255, 255, G, G, G, G, G, G, G, G, G}},
         // Without a key it is the first pixel byte (white here).

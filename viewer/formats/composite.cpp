@@ -42,6 +42,26 @@ inline void Mix(uint8_t *dst, const uint8_t bg[3], uint8_t b, uint8_t g, uint8_t
   dst[2] = static_cast<uint8_t>((bg[2] * inv + r * a) >> 8);
 }
 
+// The common case, one row of 24-bit pixels with an alpha plane, no key
+// and full global alpha: per pixel the blend, then a select for a = 0
+// (background) and a = 255 (the colour itself), so the row runs without
+// branches and the compiler can vectorise it.
+void BlendRow24(const uint8_t *src, const uint8_t *alpha, int width, const uint8_t bg[3], uint8_t *dst) {
+  const unsigned b0 = bg[0], b1 = bg[1], b2 = bg[2];
+  for (int x = 0; x < width; ++x) {
+    const unsigned a = alpha[x];
+    const unsigned inv = 255 - a;
+    const unsigned s0 = src[3 * x], s1 = src[3 * x + 1], s2 = src[3 * x + 2];
+    unsigned m0 = (b0 * inv + s0 * a) >> 8, m1 = (b1 * inv + s1 * a) >> 8, m2 = (b2 * inv + s2 * a) >> 8;
+    m0 = a == 255 ? s0 : (a == 0 ? b0 : m0);
+    m1 = a == 255 ? s1 : (a == 0 ? b1 : m1);
+    m2 = a == 255 ? s2 : (a == 0 ? b2 : m2);
+    dst[3 * x] = static_cast<uint8_t>(m0);
+    dst[3 * x + 1] = static_cast<uint8_t>(m1);
+    dst[3 * x + 2] = static_cast<uint8_t>(m2);
+  }
+}
+
 }  // namespace
 
 FrameView FromRecord(const ZrFrameRecord &r) { return FromAny(r); }
@@ -127,8 +147,17 @@ void Blend(const FrameView &f, int width, int height, uint32_t background, uint8
   // first pixel byte when there is none.
   const int outsideIndex = keyActive ? f.transparentIndex : (paletted ? f.pixels[0] : 0);
 
+  // 24-bit frames with an alpha plane and nothing else to test take the
+  // row kernel (the pixels outside a smaller frame still go the long way).
+  const bool fastRows = !paletted && f.alpha && !keyActive && f.globalAlpha == 255;
+
   for (int y = 0; y < height; ++y) {
     uint8_t *dst = out + static_cast<uint64_t>(y) * outStride;
+    if (fastRows && y < frameH && frameW >= width) {
+      BlendRow24(f.pixels + static_cast<uint64_t>(y) * inStride,
+                 f.alpha + static_cast<uint64_t>(y) * static_cast<uint64_t>(width), width, bg, dst);
+      continue;
+    }
     const uint8_t *alphaRow = f.alpha ? f.alpha + static_cast<uint64_t>(y) * static_cast<uint64_t>(width) : nullptr;
     const bool rowInside = y < frameH;
     const uint8_t *row = rowInside ? f.pixels + static_cast<uint64_t>(y) * inStride : nullptr;
