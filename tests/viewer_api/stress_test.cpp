@@ -62,6 +62,41 @@ TEST_F(ViewerTest, TwoHundredFilesInARowThenDestroyMidLoad) {
   EXPECT_EQ(PlatRunningThreadCount(), 0);
 }
 
+// Opening files while an animated picture plays: the frame timer is
+// stopped and a running frame step is joined before the picture goes, and
+// an open that meets a frame step in flight is dropped, never half done.
+TEST_F(ViewerTest, AnimatedPictureReplacedWhileItPlays) {
+  ASSERT_NE(MakeView(), nullptr);
+  const std::u16string animation = CorpusPath("gif/anim_dispose_none.gif");
+  const std::u16string still = CorpusPath("bmp/rgb24_17x13.bmp");
+  for (int i = 0; i < 30; ++i) {
+    const uint32_t result = OpenAndWait(animation);
+    if (result == LX_E_NO_CODEC) GTEST_SKIP() << "the GIF photo class is not built";
+    ASSERT_EQ(result, LX_OK);
+    plathost::RunFor(static_cast<DWORD>((i * 37) % 400));
+    // Sometimes catch a frame step in flight: dispatch until a tick has
+    // started one, without waiting for it to end.
+    plathost::AdvanceClock(static_cast<DWORD>(100 + (i % 3) * 200));
+    for (int n = 0; n < (i % 4) * 3; ++n) {
+      MSG msg;
+      if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    zrLxOpenFile(handle_, still.c_str());
+    const uint32_t open = lxHostLastOpenResult(handle_);
+    EXPECT_TRUE(open == LX_OK || open == LX_E_BUSY) << std::hex << open;
+    Idle();
+    if (open == LX_E_BUSY) EXPECT_EQ(OpenAndWait(still), LX_OK);
+    int w = 0, h = 0;
+    zrLxGetPhotoSize(handle_, &w, &h);
+    EXPECT_EQ(w, 17);
+  }
+  EXPECT_EQ(CountHost(WM_PHOTO_LOADSTART), CountHost(WM_PHOTO_LOADDONE));
+  EXPECT_EQ(zrLxUnInit(handle_), 0);
+  handle_ = nullptr;
+  Idle();
+  EXPECT_EQ(PlatRunningThreadCount(), 0);
+}
+
 // Destroying a handle right after each open, many times: every load thread
 // is stopped and joined.
 TEST(ViewerHandles, DestroyedRightAfterOpening) {

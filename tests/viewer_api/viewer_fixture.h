@@ -50,6 +50,9 @@ class ViewerTest : public ::testing::Test {
     ASSERT_TRUE(plathost::InitScreen(kScreenWidth, kScreenHeight, 16));
     plathost::SetManualClock(true);
     plathost::SetSimulatedMemory(0);
+    // Pose as an executable of build/bin, so the codec plugins are found
+    // in its Filters folder.
+    plathost::SetModulePath(plathost::ToDevicePath(std::string(LX_BIN_DIR) + "/lxview"));
     HostLog().clear();
     host_ = plathost::CreateHostWindow(hostX_, hostY_, kScreenWidth, kScreenHeight, u"host", &RecordingHostProc);
     ASSERT_NE(host_, nullptr);

@@ -29,9 +29,14 @@ void CWndPhotoView::StepFrameOnTimer(UINT_PTR id, int photoType) {
   // The previous step has ended (it cleared busy); release its handle.
   JoinFrameStep();
   busy_.store(true, std::memory_order_release);
+  // The photo stops counting as ready from the tick on (the step thread
+  // clears it too), so whatever runs on this thread before the step ends
+  // sees it stepping, whenever the thread gets going.
+  photo_->ready = false;
   DWORD threadId = 0;
   HANDLE thread = CreateThread(nullptr, 0, &CWndPhotoView::FrameStepMain, this, 0, &threadId);
   if (!thread) {
+    photo_->ready = true;
     ClearBusy();
     return;
   }
