@@ -82,6 +82,27 @@ TEST(GifCodec, InvalidFilesAreRefused) {
   }
 }
 
+// A copy cut to two thirds keeps the frames that are complete, each the
+// same as in the whole file; the damaged tail ends the sequence.
+TEST(GifCodec, CutFileKeepsItsCompleteFrames) {
+  const std::string name = "anim_dispose_previous.gif";
+  MemoryFile file{corpus::ReadAll(corpus::Dir() + "/gif/" + name)};
+  file.bytes.resize(file.bytes.size() * 2 / 3);
+  zrgif::Decoder dec = MakeDecoder(file);
+  ZrGifPictureRecord pic{};
+  ZrInput in = file.Input();
+  ASSERT_EQ(dec.GetParameter(in, &pic, 0), kZrOk);
+  EXPECT_GE(pic.frameCount, 1);
+  EXPECT_LT(pic.frameCount, 6);
+  for (int i = 0; i < pic.frameCount; ++i) {
+    ZrFrameRecord rec{};
+    ASSERT_EQ(dec.Process(in, &rec, nullptr), kZrOk);
+    corpus::Rgb ref;
+    ASSERT_TRUE(corpus::LoadReferencePng(FrameRef(name, 6, i), &ref));
+    EXPECT_LE(corpus::MaxRgb565Difference(corpus::FromFrame(composite::FromRecord(rec), pic.width, pic.height), ref), 1);
+  }
+}
+
 TEST(GifCodec, AbsurdScreenIsRefusedEvenForTheSizeRequest) {
   MemoryFile file{corpus::ReadAll(corpus::Dir() + "/bad/gif_absurd_screen_65535x65535.gif")};
   zrgif::Decoder dec = MakeDecoder(file);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lxviewer/lxviewer.h"
+#include "photo/rotate_kernels.h"
 
 namespace {
 
@@ -175,7 +176,9 @@ int CTiffPhoto::PrepareBuffer() {
   h->biWidth = bufferWidth;
   h->biHeight = bufferHeight;  // positive, as for BMP; the rows are top first
   h->biSizeImage = static_cast<DWORD>(imageBytes);
-  return ReplaceBuffers(std::move(header), imageBytes, rotation != 0 ? imageBytes : 0) ? 1 : 0;
+  const uint64_t turned =
+      rotation != 0 ? std::max(imageBytes, RotatedBytes(24, bufferWidth, bufferHeight, rotation)) : 0;
+  return ReplaceBuffers(std::move(header), imageBytes, turned) ? 1 : 0;
 }
 
 int CTiffPhoto::Render() {
