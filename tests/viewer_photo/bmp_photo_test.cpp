@@ -280,3 +280,35 @@ TEST_F(BmpPhotoTest, DrawShowsTheTurnedBufferAtItsPlacement) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawing and asking for the picture's place on the window thread while
+// the load thread decodes, lays out and renders: the buffer lock keeps
+// them apart (checked by the ThreadSanitizer run).
+TEST_F(BmpPhotoTest, DrawDuringALoadIsSafe) {
+  HWND window = plathost::CreateHostWindow(0, 0, 240, 320, u"concurrent", &PlainProc);
+  ASSERT_NE(window, nullptr);
+  const std::u16string file = Device(Pattern640x480());
+  for (int round = 0; round < 5; ++round) {
+    CBmpPhoto p(window);
+    ASSERT_EQ(p.Open(file.c_str()), 0u);
+    HDC dc = GetDC(window);
+    ASSERT_TRUE(plathost::PumpUntil(
+        [&] {
+          RECT rc;
+          p.GetImageRect(&rc);
+          p.Draw(dc);
+          int w = 0, h = 0;
+          p.GetPosInfo(&w, nullptr, &h);
+          return p.ready.load() && !p.IsLoading();
+        },
+        20000));
+    EXPECT_EQ(p.loadFailed, 0);
+    EXPECT_EQ(p.Draw(dc), 1);
+    ReleaseDC(window, dc);
+  }
+  DestroyWindow(window);
+}
+
+}  // namespace
