@@ -179,6 +179,18 @@ bool DecodeJob::SetUpRaw(jpeg_decompress_struct *c) {
   // caller asked for another subsampling than libjpeg delivers.
   table_[1].Build(geom_.cols[1], (outW_ - 1) / t.divX, t.divX * f_, rawDivX, 1, 0);
   table_[2] = table_[1];
+  // Where the caller's chroma is half of libjpeg's on an axis (a 4:2:0
+  // picture asked for as 4:2:0 at a reduced scale, where libjpeg enlarges
+  // the chroma by IDCT scaling), each sample is the mean of the two or
+  // four it covers rather than one of them. The raw chroma rows of an
+  // iMCU row come in even numbers there, so a row's pair is at hand.
+  const int chromaRowsPerIMCU = comp[1].v_samp_factor * comp[1].DCT_scaled_size;
+  averageX_ = f_ == 1 && t.divX == 2 && rawDivX == 1;
+  averageY_ = f_ == 1 && t.divY == 2 && chromaDivY_ == 1 && chromaRowsPerIMCU % 2 == 0 &&
+              (averageX_ || t.divX == rawDivX);
+  chromaLastCol_ = static_cast<int>(comp[1].downsampled_width) - 1;
+  chromaLastRow_ = static_cast<int>(comp[1].downsampled_height) - 1;
+  realChromaCols_ = (outW_ - 1) / t.divX + 1;
   return true;
 }
 
@@ -243,8 +255,15 @@ bool DecodeJob::FetchRaw(jpeg_decompress_struct *c, int srcRow, const uint8_t *r
   if (grey_) {
     rows[1] = rows[2] = rows[0];
   } else {
-    rows[1] = rawImage_[1][local / chromaDivY_];
-    rows[2] = rawImage_[2][local / chromaDivY_];
+    int chroma = local / chromaDivY_;
+    rows[1] = rawImage_[1][chroma];
+    rows[2] = rawImage_[2][chroma];
+    if (averageY_ && chroma % 2 == 0) {
+      // Target chroma rows sit on even rows; their pair is in this iMCU row.
+      chromaRow_ = srcRow / chromaDivY_;
+      nextChroma_[1] = rawImage_[1][chroma + 1];
+      nextChroma_[2] = rawImage_[2][chroma + 1];
+    }
   }
   return true;
 }
@@ -281,6 +300,10 @@ void DecodeJob::DeliverRow(int y, const uint8_t *rows[3]) {
     uint8_t *dst = d.plane[p] + cy * d.stride[p];
     if (grey_) {
       std::memset(dst, 128, static_cast<size_t>(geom_.cols[p]));
+    } else if (raw_ && (averageX_ || averageY_)) {
+      const uint8_t *second = nullptr;
+      if (averageY_) second = chromaRow_ + 1 <= chromaLastRow_ ? nextChroma_[p] : rows[p];
+      AverageChromaRow(dst, realChromaCols_, geom_.cols[p], rows[p], second, chromaLastCol_, averageX_);
     } else {
       GatherRow(dst, rows[p], table_[p]);
     }

@@ -85,6 +85,12 @@ class DecodeJob {
   int rawLines_ = 0;      // luma rows per iMCU row
   int chromaDivY_ = 1;    // luma rows per chroma row in the raw output
   int loadedBase_ = 0, loadedEnd_ = 0;
+  // Chroma halved by averaging (the caller's layout is coarser than
+  // libjpeg's on that axis): the raw chroma row after the current one, its
+  // absolute index, and the raw chroma's last real column and row.
+  bool averageX_ = false, averageY_ = false;
+  const uint8_t *nextChroma_[3] = {};
+  int chromaRow_ = 0, chromaLastCol_ = 0, chromaLastRow_ = 0, realChromaCols_ = 0;
 
   // Scanline output.
   std::vector<uint8_t> scanRow_;

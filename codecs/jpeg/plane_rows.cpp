@@ -26,6 +26,38 @@ void GatherRow(uint8_t *dst, const uint8_t *src, const ColumnTable &table) {
   for (int x = 0; x < count; ++x) dst[x] = src[off[x]];
 }
 
+void AverageChromaRow(uint8_t *dst, int realCount, int count, const uint8_t *row0, const uint8_t *row1, int lastReal,
+                      bool pairX) {
+  realCount = std::min(realCount, count);
+  if (realCount <= 0) return;
+  if (!pairX) {
+    for (int x = 0; x < realCount; ++x) {
+      int s = std::min(x, lastReal);
+      dst[x] = static_cast<uint8_t>((row0[s] + row1[s] + 1) >> 1);
+    }
+  } else {
+    // Columns whose pair lies inside the row, then the edge one.
+    int inside = std::min(realCount, (lastReal + 1) / 2);
+    if (row1) {
+      for (int x = 0; x < inside; ++x) {
+        dst[x] = static_cast<uint8_t>((row0[2 * x] + row0[2 * x + 1] + row1[2 * x] + row1[2 * x + 1] + 2) >> 2);
+      }
+    } else {
+      for (int x = 0; x < inside; ++x) dst[x] = static_cast<uint8_t>((row0[2 * x] + row0[2 * x + 1] + 1) >> 1);
+    }
+    for (int x = inside; x < realCount; ++x) {
+      int a = std::min(2 * x, lastReal), b = std::min(2 * x + 1, lastReal);
+      int sum = row0[a] + row0[b], n = 2;
+      if (row1) {
+        sum += row1[a] + row1[b];
+        n = 4;
+      }
+      dst[x] = static_cast<uint8_t>((sum + n / 2) / n);
+    }
+  }
+  if (count > realCount) std::memset(dst + realCount, dst[realCount - 1], static_cast<size_t>(count - realCount));
+}
+
 namespace {
 
 // x * y / 255 rounded, exact for all bytes.

@@ -24,6 +24,14 @@ struct ColumnTable {
 
 void GatherRow(uint8_t *dst, const uint8_t *src, const ColumnTable &table);
 
+// Halves a chroma row (and, with row1, a pair of rows) by averaging: for
+// x < realCount, dst[x] is the rounded mean of samples 2x and 2x + 1 (both
+// clamped to lastReal) of row0, and of row1 when it is not null; pairX
+// false keeps the columns and averages row0 with row1 (not null). Columns
+// from realCount to count repeat the last one.
+void AverageChromaRow(uint8_t *dst, int realCount, int count, const uint8_t *row0, const uint8_t *row1, int lastReal,
+                      bool pairX);
+
 // Adobe CMYK (inverted or not) to interleaved RGB, without a colour
 // profile: each channel is ink-free * key-free / 255.
 void CmykToRgbRow(uint8_t *dst, const uint8_t *cmyk, int count, bool inverted);

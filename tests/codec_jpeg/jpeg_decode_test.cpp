@@ -137,22 +137,50 @@ INSTANTIATE_TEST_SUITE_P(Divisors, Scaled,
 
 // The photo asks for the colour type before it sets the divisor, so it may
 // hand over 4:2:0 planes for a decode that libjpeg delivers as 4:4:4: the
-// codec then fills the planes the caller has, from the same samples.
-TEST(Scaled, FillsThePlaneLayoutTheCallerAllocated) {
-  const std::string path = CorpusFile("jpeg/ycc420_641x479.jpg");
-  DecodeResult native = DecodeWhole(path, 2);
-  DecodeResult asked = DecodeWhole(path, 2, kZrYuv420);
+// codec then fills the planes the caller has, each chroma sample the mean
+// of the 2 x 2 it covers (the last real column and row repeated).
+struct RelayoutCase {
+  const char *name;
+  const char *file;
+  int divisor;
+  int asked;
+};
+
+class Relayout : public testing::TestWithParam<RelayoutCase> {};
+
+TEST_P(Relayout, FillsThePlaneLayoutTheCallerAllocated) {
+  const RelayoutCase &c = GetParam();
+  const std::string path = CorpusFile(c.file);
+  DecodeResult native = DecodeWhole(path, c.divisor);
+  DecodeResult asked = DecodeWhole(path, c.divisor, c.asked);
   ASSERT_TRUE(native.ok && asked.ok);
   ASSERT_EQ(native.planes.type, kZrYuv444);
   EXPECT_EQ(native.planes.data[0], asked.planes.data[0]);
+  const int w = native.planes.width, h = native.planes.height;
+  const int dx = c.asked == 1 || c.asked == 3 ? 2 : 1, dy = c.asked == 2 || c.asked == 3 ? 2 : 1;
   for (int p = 1; p < 3; ++p) {
     for (int y = 0; y < asked.planes.rows[p]; ++y) {
       for (int x = 0; x < asked.planes.cols[p]; ++x) {
-        ASSERT_EQ(asked.planes.At(p, x, y), native.planes.At(p, 2 * x, 2 * y)) << p << " " << x << "," << y;
+        int cx = std::min(x, (w - 1) / dx), cy = std::min(y, (h - 1) / dy);
+        int sum = 0;
+        for (int j = 0; j < dy; ++j) {
+          for (int i = 0; i < dx; ++i) {
+            sum += native.planes.At(p, std::min(cx * dx + i, w - 1), std::min(cy * dy + j, h - 1));
+          }
+        }
+        int n = dx * dy;
+        ASSERT_EQ(asked.planes.At(p, x, y), (sum + n / 2) / n) << p << " " << x << "," << y;
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Relayout,
+                         testing::Values(RelayoutCase{"yuv420_by2", "jpeg/ycc420_641x479.jpg", 2, kZrYuv420},
+                                         RelayoutCase{"yuv420_by8", "jpeg/ycc420_17x13.jpg", 8, kZrYuv420},
+                                         RelayoutCase{"yuv420_by4_as422", "jpeg/ycc420_641x479.jpg", 4, kZrYuv422},
+                                         RelayoutCase{"yuv420_by2_as440", "jpeg/ycc420_641x479.jpg", 2, kZrYuv440}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- reports
 
