@@ -241,9 +241,11 @@ LX_ROW_KERNEL void Xrgb32To24(const uint8_t *s, uint8_t *d, int n, const void *)
     d[3 * i + 2] = s[4 * i + 2];
   }
 }
-void Index8To16(const uint8_t *s, uint8_t *d, int n, const void *table) {
-  const uint16_t *lut = static_cast<const uint16_t *>(table);
-  for (int i = 0; i < n; ++i) Store16(d + 2 * i, lut[s[i]]);
+// The table holds 16-bit pixels in 32-bit entries, so that the look-up
+// vectorises as a gather where the processor has one.
+LX_ROW_KERNEL void Index8To16(const uint8_t *__restrict s, uint8_t *__restrict d, int n, const void *table) {
+  const uint32_t *lut = static_cast<const uint32_t *>(table);
+  for (int i = 0; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(lut[s[i]]));
 }
 void Index8To32(const uint8_t *s, uint8_t *d, int n, const void *table) {
   const uint32_t *lut = static_cast<const uint32_t *>(table);
@@ -446,8 +448,9 @@ RowConverter::RowConverter(const Surface &src, const Surface &dst)
     } else if (s == Layout::Xrgb32 && d == Layout::Bgr24) {
       direct_ = Xrgb32To24;
     } else if (Build16BitTable(src, dst, lut16_)) {
+      for (int i = 0; i < 256; ++i) lut32_[i] = lut16_[i];
       direct_ = Index8To16;
-      table_ = lut16_;
+      table_ = lut32_;
     } else if (s == Layout::Index8 && d == Layout::Xrgb32) {
       for (int i = 0; i < 256; ++i) lut32_[i] = src.palette[i] & 0xFFFFFF;
       direct_ = Index8To32;
