@@ -17,7 +17,8 @@ function(lx_add_plugin name)
   target_include_directories(${name} PRIVATE ${LX_SOURCE_DIR}/codecs/include)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${LX_FILTERS_DIR}
-    BUILD_RPATH "${LX_BIN_DIR}" INSTALL_RPATH "$ORIGIN/..;$ORIGIN/../../lib")
+    BUILD_RPATH "${LX_BIN_DIR}" INSTALL_RPATH "$ORIGIN/..;$ORIGIN/../..;$ORIGIN/../../lib")
+  install(TARGETS ${name} LIBRARY DESTINATION ${LX_INSTALL_FILTERS_DIR})
 endfunction()
 
 # lx_add_gtest(name SOURCES src... [LIBS lib...] [LABELS label...]): a
