@@ -3,6 +3,8 @@
 #include "gdi/bitmap_factory.h"
 #include "gdi/font.h"
 
+#include <unordered_map>
+
 namespace plat::gdi {
 
 namespace {
