@@ -119,11 +119,11 @@ TEST_F(Screen, BlitFromAMemoryBitmapToTheScreen) {
 
 TEST(Sounds, PlaySoundRequestsAreRecorded) {
   plathost::TakeSounds();
-  EXPECT_TRUE(PlaySoundW(u"\\Windows\\click.wav", nullptr, SND_FILENAME | SND_ASYNC));
+  EXPECT_TRUE(PlaySoundW(u"\\Sounds\\click.wav", nullptr, SND_FILENAME | SND_ASYNC));
   EXPECT_TRUE(PlaySoundW(nullptr, nullptr, SND_PURGE));
   std::vector<std::u16string> sounds = plathost::TakeSounds();
   ASSERT_EQ(sounds.size(), 1u);
-  EXPECT_EQ(sounds[0], u"\\Windows\\click.wav");
+  EXPECT_EQ(sounds[0], u"\\Sounds\\click.wav");
   EXPECT_TRUE(plathost::TakeSounds().empty());
 }
 
