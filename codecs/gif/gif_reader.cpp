@@ -141,7 +141,8 @@ Status ReadFrames(GifFileType *gif, Animation *out) {
     FillPalette(gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap, f.palette);
     if (haveGcb) {
       f.transparentIndex = gcb.TransparentColor;
-      f.disposal = std::clamp(gcb.DisposalMode, 0, 3);
+      // Methods 4 to 7 are reserved; they are treated as "no disposal".
+      f.disposal = gcb.DisposalMode >= 0 && gcb.DisposalMode <= 3 ? gcb.DisposalMode : kDisposeNone;
       f.delayMs = gcb.DelayTime * 10;
     }
     haveGcb = false;
