@@ -365,13 +365,25 @@ TEST(BmpRecipes, AlphaIsBlendedOverGreyUnlessEveryAlphaIsZero) {
   EXPECT_EQ(Shown(Decode(MakeBmp(r))).rgb, (std::vector<uint8_t>{0x30, 0x20, 0x10, 0x60, 0x50, 0x40}));
 }
 
-TEST(BmpRecipes, ShortPixelDataIsReportedAsShort) {
+TEST(BmpRecipes, ShortPixelDataIsReportedAsShortAndKeepsTheRowsItGot) {
   BmpRecipe r;
   r.width = 5;
   r.height = 9;
-  r.pixelData.assign(16 * 9, 0x40);
+  for (int row = 0; row < 9; ++row) r.pixelData.insert(r.pixelData.end(), 16, uint8_t(0x40 + row));  // file order
   const auto full = MakeBmp(r);
-  ASSERT_EQ(Decode(full).status, BmpStatus::kOk);
+  const Decoded whole = Decode(full);
+  ASSERT_EQ(whole.status, BmpStatus::kOk);
+  EXPECT_EQ(whole.pixels[0], 0x48);  // the last row stored is the top row
+  {
+    // Cut after six whole rows and a bit: the six bottom rows are in place.
+    std::vector<uint8_t> part(full.begin(), full.end() - 16 * 3 + 5);
+    MemoryBmpSource src(part.data(), part.size());
+    BmpLayout l;
+    ASSERT_EQ(ReadBmpHeaders(src, &l), BmpStatus::kOk);
+    std::vector<uint8_t> rows(l.PixelBytes());
+    EXPECT_EQ(ReadBmpPixels(src, l, rows.data(), rows.size(), nullptr), BmpStatus::kShort);
+    for (int y = 3; y < 9; ++y) EXPECT_EQ(rows[size_t(y) * 16], 0x40 + (8 - y)) << "row " << y;
+  }
   for (size_t cut : {full.size() - 1, full.size() * 2 / 3, size_t(60)}) {
     std::vector<uint8_t> part(full.begin(), full.begin() + long(cut));
     EXPECT_EQ(Decode(part).status, BmpStatus::kShort) << cut;

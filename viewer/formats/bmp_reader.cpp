@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "lxviewer/lxviewer.h"
 
@@ -392,11 +393,36 @@ BmpStatus ReadBmpPixels(BmpSource &src, const BmpLayout &l, uint8_t *pixels, uin
     status = DecodeRle(src, l, pixels, stop);
   } else {
     if (!src.Seek(l.pixelOffset)) return BmpStatus::kShort;
-    for (int32_t i = 0; i < l.height; ++i) {
+    // Rows are read in runs of about 1 MiB: straight into place for
+    // top-down files, in file order into the run's target rows for
+    // bottom-up ones, which are then put in reverse order.
+    const uint64_t perRun = std::max<uint64_t>(1, (uint64_t(1) << 20) / row);
+    std::vector<uint8_t> swap(static_cast<size_t>(row));
+    for (int64_t i = 0; i < l.height;) {
       if (stop != nullptr && stop->load(std::memory_order_relaxed)) return BmpStatus::kStopped;
-      // Bottom-up files store the last row first.
-      const uint64_t target = l.topDown ? uint64_t(i) : uint64_t(l.height - 1 - i);
-      if (src.Read(pixels + target * row, static_cast<size_t>(row)) != row) return BmpStatus::kShort;
+      const int64_t n = std::min<int64_t>(int64_t(perRun), l.height - i);
+      // File rows i .. i + n - 1 belong to buffer rows i .. (top-down) or
+      // H - i - n .. H - 1 - i (bottom-up, reversed).
+      const uint64_t first = l.topDown ? uint64_t(i) : uint64_t(l.height - i - n);
+      uint8_t *run = pixels + first * row;
+      const size_t bytes = static_cast<size_t>(uint64_t(n) * row);
+      const size_t got = src.Read(run, bytes);
+      // Whole rows that arrived keep their place; a short row fails.
+      const int64_t whole = int64_t(got / row);
+      if (!l.topDown) {
+        for (int64_t a = 0, b = whole - 1; a < b; ++a, --b) {
+          std::memcpy(swap.data(), run + a * row, row);
+          std::memcpy(run + a * row, run + b * row, row);
+          std::memcpy(run + b * row, swap.data(), row);
+        }
+        if (whole < n) {
+          // The rows read sit at the run's start; they belong at its end.
+          std::memmove(run + (n - whole) * row, run, size_t(whole) * row);
+          std::memset(run, 0, size_t(n - whole) * row);
+        }
+      }
+      if (got != bytes) return BmpStatus::kShort;
+      i += n;
     }
   }
   if (status != BmpStatus::kOk) return status;

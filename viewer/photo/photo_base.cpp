@@ -2,14 +2,14 @@
 #include "photo/photo_base.h"
 
 #include <cmath>
-#include <new>
+#include <cstdlib>
 
 #include "lxviewer/lxviewer.h"
 
 bool ByteBlock::Allocate(uint64_t bytes) {
   Reset();
   if (bytes == 0 || bytes > kMaxBlock) return false;
-  uint8_t *p = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]();
+  auto *p = static_cast<uint8_t *>(std::calloc(static_cast<size_t>(bytes), 1));
   if (p == nullptr) return false;
   data_.reset(p);
   size_ = bytes;

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -64,7 +65,12 @@ class ByteBlock {
   static constexpr uint64_t kMaxBlock = uint64_t(1) << 31;  // 2 GiB
 
  private:
-  std::unique_ptr<uint8_t[]> data_;
+  // Zeroed by calloc: large blocks come as fresh zero pages from the
+  // system instead of being cleared byte by byte.
+  struct Free {
+    void operator()(uint8_t *p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> data_;
   uint64_t size_ = 0;
 };
 
