@@ -85,7 +85,9 @@ TEST_F(ViewerTest, AnimatedPictureReplacedWhileItPlays) {
     const uint32_t open = lxHostLastOpenResult(handle_);
     EXPECT_TRUE(open == LX_OK || open == LX_E_BUSY) << std::hex << open;
     Idle();
-    if (open == LX_E_BUSY) EXPECT_EQ(OpenAndWait(still), LX_OK);
+    if (open == LX_E_BUSY) {
+      EXPECT_EQ(OpenAndWait(still), LX_OK);
+    }
     int w = 0, h = 0;
     zrLxGetPhotoSize(handle_, &w, &h);
     EXPECT_EQ(w, 17);
