@@ -2,6 +2,10 @@
 # Runs every benchmark program of a build folder and the comparison scripts.
 set -eu
 build="${1:-build}"
+# The tools the comparison scripts measure against; without them (not root)
+# the scripts skip what is missing.
+"$(dirname "$0")/setup-deps.sh" "$(dirname "$0")/../deps/debian-packages-bench.txt" ||
+  echo "bench: comparison tools missing, comparisons are partial"
 shopt -s nullglob
 found=0
 for b in "$build"/bench/*; do
