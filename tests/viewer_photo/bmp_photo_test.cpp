@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
     Corpus, BadBmpPhoto,
     testing::Values(BadCase{"bmp_absurd_100000x100000.bmp", LX_E_MEMORY},
                     BadCase{"bmp_bad_magic.bmp", LX_E_UNSUPPORTED},
-                    // Colours used is clamped to 256; the file then reads.
-                    BadCase{"bmp_colours_used_too_many.bmp", 0},
+                    // Colours used 1000: the table would run into the pixels.
+                    BadCase{"bmp_colours_used_too_many.bmp", LX_E_UNSUPPORTED},
                     BadCase{"bmp_overflow_imagesize.bmp", LX_E_MEMORY},
                     BadCase{"bmp_overflow_rowsize.bmp", LX_E_MEMORY},
                     BadCase{"bmp_truncated_header.bmp", LX_E_UNSUPPORTED},

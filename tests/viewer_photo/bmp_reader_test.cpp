@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
     Bad, BadBmp,
     testing::Values(BadCase{"bmp_absurd_100000x100000.bmp", BmpStatus::kShort},
                     BadCase{"bmp_bad_magic.bmp", BmpStatus::kBadFile},
-                    // Colours used 1000 is clamped to the 256 an 8-bit
-                    // table can have; the file then reads fine.
-                    BadCase{"bmp_colours_used_too_many.bmp", BmpStatus::kOk},
+                    // Colours used 1000 (> 256): the table would run into
+                    // the pixels.
+                    BadCase{"bmp_colours_used_too_many.bmp", BmpStatus::kBadFile},
                     BadCase{"bmp_overflow_imagesize.bmp", BmpStatus::kShort},
                     BadCase{"bmp_overflow_rowsize.bmp", BmpStatus::kShort},
                     BadCase{"bmp_truncated_header.bmp", BmpStatus::kBadFile},
@@ -233,24 +233,38 @@ TEST(BmpRecipes, TopDownRowsComeOutTheRightWayUp) {
   }
 }
 
-TEST(BmpRecipes, ColourTableIsClampedPaddedAndZeroWhereTheFileEnds) {
+TEST(BmpRecipes, OverstatedColourTableIsClampedWhenItEndsBeforeThePixels) {
   BmpRecipe r;
   r.width = 4;
   r.bitsPerPixel = 4;
-  r.coloursUsed = 1000;  // more than a 4-bit table can have
-  r.palette = {0x112233, 0x445566};
+  r.coloursUsed = 20;  // more than a 4-bit table can have, all present in the file
+  for (uint32_t i = 0; i < 20; ++i) r.palette.push_back(0x010101u * (i + 1));
   r.pixelData = {0x01, 0x10, 0, 0};
   const Decoded d = Decode(MakeBmp(r));
   ASSERT_EQ(d.status, BmpStatus::kOk);
   EXPECT_EQ(d.layout.coloursInFile, 16u);
   ASSERT_EQ(d.header.size(), 40u + 16 * 4);
   EXPECT_EQ(U32(d.header.data() + 32), 16u);  // colours used in the kept header
-  EXPECT_EQ(U32(d.header.data() + 40), 0x112233u);
-  EXPECT_EQ(U32(d.header.data() + 44), 0x445566u);
-  // Entry 2 is where the file has its pixel bytes; from entry 3 on the
-  // file delivers nothing and the table is 0.
-  for (int i = 3; i < 16; ++i) EXPECT_EQ(U32(d.header.data() + 40 + 4 * i), 0u) << i;
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(U32(d.header.data() + 40 + 4 * i), 0x010101u * (i + 1)) << i;
+}
 
+TEST(BmpRecipes, ColourTableRunningIntoThePixelsIsRefused) {
+  // Colours used 1000 at 4 bits with two entries before the pixels: the
+  // table would reach into (and past) the pixel data, so the header is bad.
+  BmpRecipe r;
+  r.width = 4;
+  r.bitsPerPixel = 4;
+  r.coloursUsed = 1000;
+  r.palette = {0x112233, 0x445566};
+  r.pixelData = {0x01, 0x10, 0, 0};
+  EXPECT_EQ(Decode(MakeBmp(r)).status, BmpStatus::kBadFile);
+}
+
+TEST(BmpRecipes, ShortColourTableIsPaddedToTheDepth) {
+  BmpRecipe r;
+  r.width = 4;
+  r.bitsPerPixel = 4;
+  r.pixelData = {0x01, 0x10, 0, 0};
   // Colours used below the depth's count: the table is still padded to 16.
   r.coloursUsed = 2;
   const Decoded few = Decode(MakeBmp(r));

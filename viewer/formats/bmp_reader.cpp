@@ -305,6 +305,13 @@ BmpStatus ReadBmpHeaders(BmpSource &src, BmpLayout *out) {
 
   if (l.bitsPerPixel <= 8) {
     const uint32_t full = 1u << l.bitsPerPixel;
+    if (!l.coreHeader && l.coloursInFile > full) {
+      // More colours than the depth can index: a table that still ends
+      // before the pixel data is only overstated and is clamped to 2^depth;
+      // one that would run into the pixels means the header is damaged.
+      const uint64_t tableEnd = uint64_t(kFileHeaderSize) + l.headerSize + 4 * uint64_t(l.coloursInFile);
+      if (tableEnd > l.pixelOffset) return BmpStatus::kBadFile;
+    }
     if (l.coreHeader || l.coloursInFile == 0 || l.coloursInFile > full) l.coloursInFile = full;
   } else {
     l.coloursInFile = 0;
