@@ -83,6 +83,8 @@ bool ReadFramePixels(GifFileType *gif, int screenW, int screenH, Frame *f, uint6
   f->top = y0;
   f->width = std::max(0, x1 - x0);
   f->height = std::max(0, y1 - y0);
+  // A frame entirely outside the screen has an empty rectangle both ways.
+  if (f->width == 0 || f->height == 0) f->width = f->height = 0;
   f->coversScreen = f->width == screenW && f->height == screenH;
 
   uint64_t bytes = static_cast<uint64_t>(f->width) * static_cast<uint64_t>(f->height);

@@ -103,6 +103,25 @@ TEST(GifCodec, CutFileKeepsItsCompleteFrames) {
   }
 }
 
+// Files the fuzzer found: each must decode or fail without touching
+// memory it should not (the sanitizer builds check).
+TEST(GifCodec, FuzzFindingsRunCleanly) {
+  const std::string dir = std::string(LX_SOURCE_DIR) + "/tests/codec_gif_png_tiff/crashes";
+  // A frame lying wholly outside the logical screen (an empty rectangle).
+  MemoryFile file{corpus::ReadAll(dir + "/gif_frame_outside_screen.gif")};
+  ASSERT_FALSE(file.bytes.empty());
+  zrgif::Decoder dec = MakeDecoder(file);
+  ZrGifPictureRecord pic{};
+  ZrInput in = file.Input();
+  if (dec.GetParameter(in, &pic, 0) == kZrOk) {
+    for (int i = 0; i < 2 * pic.frameCount; ++i) {
+      ZrFrameRecord rec{};
+      ASSERT_EQ(dec.Process(in, &rec, nullptr), kZrOk);
+      EXPECT_EQ(composite::Validate(composite::FromRecord(rec), pic.width, pic.height), composite::Check::kOk);
+    }
+  }
+}
+
 TEST(GifCodec, AbsurdScreenIsRefusedEvenForTheSizeRequest) {
   MemoryFile file{corpus::ReadAll(corpus::Dir() + "/bad/gif_absurd_screen_65535x65535.gif")};
   zrgif::Decoder dec = MakeDecoder(file);
