@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,17 +53,17 @@ void BM_PngOpen_Plugin(benchmark::State &state) {
 }
 BENCHMARK(BM_PngOpen_Plugin)->Unit(benchmark::kMillisecond);
 
+// Like every open, the plain decode gets a fresh output block each time.
 void BM_PngOpen_Libpng(benchmark::State &state) {
   const auto &bytes = PngFile();
-  std::vector<uint8_t> out;
   for (auto _ : state) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     png_image_begin_read_from_memory(&img, bytes.data(), bytes.size());
     img.format = PNG_FORMAT_BGRA;
-    out.resize(PNG_IMAGE_SIZE(img));
-    png_image_finish_read(&img, nullptr, out.data(), 0, nullptr);
-    benchmark::DoNotOptimize(out.data());
+    std::unique_ptr<uint8_t[]> out(new uint8_t[PNG_IMAGE_SIZE(img)]);
+    png_image_finish_read(&img, nullptr, out.get(), 0, nullptr);
+    benchmark::DoNotOptimize(out.get());
   }
 }
 BENCHMARK(BM_PngOpen_Libpng)->Unit(benchmark::kMillisecond);
@@ -110,7 +111,6 @@ void MemUnmap(thandle_t, void *, toff_t) {}
 
 void BM_TiffThreePages_TIFFReadRGBAImage(benchmark::State &state) {
   const auto &bytes = TiffFile();
-  std::vector<uint32_t> raster;
   for (auto _ : state) {
     MemFile m{&bytes, 0};
     TIFF *t = TIFFClientOpen("bench", "rm", &m, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap, MemUnmap);
@@ -118,9 +118,9 @@ void BM_TiffThreePages_TIFFReadRGBAImage(benchmark::State &state) {
       uint32_t w = 0, h = 0;
       TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
       TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
-      raster.resize(size_t(w) * h);
-      TIFFReadRGBAImage(t, w, h, raster.data(), 1);
-      benchmark::DoNotOptimize(raster.data());
+      std::unique_ptr<uint32_t[]> raster(new uint32_t[size_t(w) * h]);
+      TIFFReadRGBAImage(t, w, h, raster.get(), 1);
+      benchmark::DoNotOptimize(raster.get());
     } while (TIFFReadDirectory(t));
     TIFFClose(t);
   }
