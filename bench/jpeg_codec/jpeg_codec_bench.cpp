@@ -84,9 +84,13 @@ zrjpeg::Decoder MakeDecoder() {
   return zrjpeg::Decoder([](const char16_t *) { return std::make_unique<ZrMemorySource>(File().data(), File().size()); });
 }
 
-// The photo's band-wise decode at a divisor, planes allocated once.
+// The photo's band-wise decode at a divisor, planes allocated once, of
+// the colour type reported at that divisor (4:4:4 below 1) or, with
+// as420 set, of the picture's own 4:2:0 (what the photo allocates when it
+// asks before setting the divisor: chroma is then averaged down).
 void BM_PluginDecode(benchmark::State &state) {
   const int divisor = static_cast<int>(state.range(0));
+  const bool as420 = state.range(1) != 0;
   Planes planes;
   for (auto _ : state) {
     zrjpeg::Decoder d = MakeDecoder();
@@ -95,6 +99,7 @@ void BM_PluginDecode(benchmark::State &state) {
     d.GetParameter(kZrJpegDecodeKind, &kind);
     d.SetParameter(kZrJpegScale, static_cast<uintptr_t>(divisor));
     d.GetParameter(kZrJpegColourType, &type);
+    if (as420) type = kZrYuv420;
     if (planes.desc.plane[0] == nullptr) planes.Allocate(CeilDiv(kWidth, divisor), CeilDiv(kHeight, divisor), type, true);
     d.SetParameter(kZrJpegPlanesParam, reinterpret_cast<uintptr_t>(&planes.desc));
     ZRRESULT r;
@@ -104,7 +109,14 @@ void BM_PluginDecode(benchmark::State &state) {
     benchmark::DoNotOptimize(planes.data[0].data());
   }
 }
-BENCHMARK(BM_PluginDecode)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluginDecode)
+    ->ArgNames({"divisor", "as420"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({8, 0})
+    ->Args({2, 1})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // libjpeg-turbo's own decode to interleaved RGB at 1/divisor.
 void BM_LibjpegDecode(benchmark::State &state) {
