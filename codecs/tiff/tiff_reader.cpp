@@ -1,5 +1,7 @@
 #include "tiff_reader.h"
 
+#include "tiff_structure.h"
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace zrtiff {
 
@@ -64,6 +67,8 @@ using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
 TiffHandle Open(ZrByteSource &src) {
   InstallGlobalHandlers();
+  // libtiff reads its header from wherever the source stands.
+  src.Seek(0);
   TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
   if (!opts) return nullptr;
   TIFFOpenOptionsSetErrorHandlerExtR(opts, QuietHandler, nullptr);
@@ -116,6 +121,15 @@ void RasterToBgr(uint8_t *buffer, uint32_t w, uint32_t h) {
 
 Status ReadPageInfo(ZrByteSource &src, PageInfo *out) {
   *out = PageInfo();
+  // A chain that points back into itself is a damaged file, not a shorter
+  // one: refuse it rather than count what comes before the loop.
+  std::vector<uint64_t> directories;
+  switch (ReadDirectoryChain(src, kMaxPages, &directories)) {
+    case ChainStatus::kOk: break;
+    case ChainStatus::kNotTiff: return Status::kNotTiff;
+    case ChainStatus::kLoop:
+    case ChainStatus::kBadDirectory: return Status::kBadData;
+  }
   TiffHandle t = Open(src);
   if (!t) return Status::kNotTiff;
   int pages = 0;
@@ -134,6 +148,17 @@ Status ReadPageInfo(ZrByteSource &src, PageInfo *out) {
 Status ReadPage(ZrByteSource &src, int index, Page *out) {
   *out = Page();
   if (index < 0 || index >= kMaxPages) return Status::kNoPage;
+  // Strips or tiles said to reach past the end of the file mean lost data
+  // (libtiff would quietly recompute their sizes and show a guess).
+  std::vector<uint64_t> directories;
+  switch (ReadDirectoryChain(src, kMaxPages, &directories)) {
+    case ChainStatus::kOk: break;
+    case ChainStatus::kNotTiff: return Status::kNotTiff;
+    case ChainStatus::kLoop:
+    case ChainStatus::kBadDirectory: return Status::kBadData;
+  }
+  if (int(directories.size()) <= index) return Status::kNoPage;
+  if (!SegmentsInsideFile(src, directories[size_t(index)])) return Status::kBadData;
   TiffHandle t = Open(src);
   if (!t) return Status::kNotTiff;
   if (index > 0 && TIFFSetDirectory(t.get(), static_cast<tdir_t>(index)) != 1) return Status::kNoPage;

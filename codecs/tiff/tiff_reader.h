@@ -24,7 +24,7 @@ struct PageInfo {
   uint64_t largestBytes = 0;
 };
 
-// Counts the directory chain (a chain that loops back ends the count) and
+// Counts the directory chain (a chain that loops back is refused) and
 // sizes its pages.
 Status ReadPageInfo(ZrByteSource &src, PageInfo *out);
 

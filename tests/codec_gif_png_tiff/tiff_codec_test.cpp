@@ -61,17 +61,14 @@ TEST(TiffCodec, InvalidFiles) {
     ZrMemorySource pageSrc(bytes.data(), bytes.size());
     zrtiff::Page page;
     zrtiff::Status read = zrtiff::ReadPage(pageSrc, 0, &page);
-    if (name == "tiff_strip_bytes_past_eof.tif") {
-      // libtiff ignores the byte counts that reach past the end, works
-      // them out from the page size, and the rows are all there: the page
-      // is shown, as other viewers built on libtiff show it.
-      EXPECT_EQ(read, zrtiff::Status::kOk);
-    } else if (name == "tiff_ifd_loop.tif") {
-      // The loop ends the count; the page itself is intact.
-      EXPECT_EQ(counted, zrtiff::Status::kOk);
-      EXPECT_EQ(info.pageCount, 2);
-      EXPECT_EQ(read, zrtiff::Status::kOk);
+    if (name == "tiff_ifd_loop.tif") {
+      // A chain that points back into itself is damaged: the count stops
+      // at the loop and the file is refused, not shown as a shorter one.
+      EXPECT_EQ(counted, zrtiff::Status::kBadData);
+      EXPECT_EQ(read, zrtiff::Status::kBadData);
     } else {
+      // Strip byte counts reaching past the end of the file are refused
+      // too, although libtiff would recompute them and show a guess.
       EXPECT_NE(read, zrtiff::Status::kOk) << name;
       EXPECT_EQ(page.pixels, nullptr) << name;
     }

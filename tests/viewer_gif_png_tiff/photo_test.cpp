@@ -164,8 +164,8 @@ TEST_F(PhotoTest, InvalidFilesFailWithTheirCodes) {
       {"tiff_bad_magic.tif", LX_E_FAIL},           // GetMemoryLenAndPage reports nothing
       {"tiff_truncated.tif", LX_E_FAIL},
       {"tiff_truncated_strips.tif", LX_E_OUTOFMEMORY},  // the page cannot be read
-      {"tiff_ifd_loop.tif", LX_OK},                // the loop ends the page count
-      {"tiff_strip_bytes_past_eof.tif", LX_OK},    // libtiff works the counts out
+      {"tiff_ifd_loop.tif", LX_E_FAIL},                   // the chain loops: damaged
+      {"tiff_strip_bytes_past_eof.tif", LX_E_OUTOFMEMORY},  // strips past the end of the file
   };
   for (const auto &t : tiffs) {
     Sized<CTiffPhoto> tiff;
