@@ -159,7 +159,9 @@ TEST_F(JpegCorpus, BrokenFilesFailCleanly) {
     // A truncated file may still show its head; nothing else may pass.
     const bool mayShowHead = file.filename().string().find("truncated_midscan") != std::string::npos ||
                              file.filename().string().find("corrupt_entropy") != std::string::npos;
-    if (!mayShowHead) EXPECT_NE(r, LX_OK) << file;
+    if (!mayShowHead) {
+      EXPECT_NE(r, LX_OK) << file;
+    }
     p.Close();
     ++checked;
   }
@@ -187,7 +189,9 @@ TEST_F(JpegCorpus, DetailModeShowsTheFullDecodesPixels) {
   ASSERT_EQ(full.Decode(), LX_OK);
   ASSERT_EQ(full.scale, 1);
   for (auto [dx, dy] : {std::pair{0, 0}, std::pair{700, 0}, std::pair{0, 900}, std::pair{-1500, -1000}}) {
-    if (dx || dy) ASSERT_EQ(reduced.PanDetail(dx, dy), LX_OK);
+    if (dx || dy) {
+      ASSERT_EQ(reduced.PanDetail(dx, dy), LX_OK);
+    }
     full.zoom = 1.0;
     full.sourceX = reduced.sourceX;
     full.sourceY = reduced.sourceY;

@@ -34,7 +34,9 @@ TEST_P(ScaleChoice, LeavesTheReserveFree) {
   const ScaleCase &c = GetParam();
   int32_t divisor = -1;
   EXPECT_EQ(CJpegPhoto::ChooseScale(c.w, c.h, c.colourType, c.available, &divisor), c.result);
-  if (c.result == LX_OK) EXPECT_EQ(divisor, c.divisor);
+  if (c.result == LX_OK) {
+    EXPECT_EQ(divisor, c.divisor);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
