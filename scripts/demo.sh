@@ -2,7 +2,9 @@
 # Renders the bundled sample pictures through lxview into BUILD/demo/*.png:
 # each picture fitted to a 240x320 screen, then zoomed, turned, dragged,
 # double-tapped and as a thumbnail. A few pictures of the shared corpus are
-# added when it is present. Until lxview is built, runs the platform
+# added when it is present (a transparent PNG among them), and an animated
+# GIF and a multi-page TIFF are recorded frame by frame. Until lxview is
+# built, runs the platform
 # self-check instead.
 #
 # usage: scripts/demo.sh [BUILD]
@@ -68,6 +70,25 @@ if [ -d "$corpus" ]; then
     render "$base" view "$picture" --out "$out/$base.png"
     render "$base-zoom2" view "$picture" --do in,in --out "$out/$base-zoom2.png"
   done
+fi
+
+# Moving pictures, recorded step by step on lxview's manual clock: an
+# animated GIF frame by frame (its frames change at the first frame's delay,
+# 500 ms here) and a three-page TIFF page by page (every 200 ms).
+# (sh has no local variables: these names differ from render's.)
+record() {
+  rec_name=$1 rec_picture=$2 rec_step=$3 rec_count=$4
+  [ -e "$rec_picture" ] || return 0
+  rec_k=0
+  while [ "$rec_k" -lt "$rec_count" ]; do
+    render "$rec_name-$rec_k" view "$rec_picture" --do "wait:$((rec_k * rec_step))" \
+      --out "$out/$rec_name-$rec_k.png"
+    rec_k=$((rec_k + 1))
+  done
+}
+if [ -d "$corpus" ]; then
+  [ -e "$bin/Filters/zrGIFDec.so" ] && record corpus-anim-gif-frame "$corpus/gif/anim_dispose_none.gif" 500 6
+  [ -e "$bin/Filters/zrTiffDec.so" ] && record corpus-pages-tif-page "$corpus/tiff/pages3_sizes.tif" 200 3
 fi
 
 echo "demo: pictures are in $(cd "$out" && pwd)"
