@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DeliveryPaths,
 
 struct ScaleCase {
   const char *name;
-  FixtureSpec spec;
+  FixtureSpec recipe;
   int divisor;
   int reportedType;  // at that divisor
 };
@@ -88,12 +88,12 @@ class Scaled : public testing::TestWithParam<ScaleCase> {};
 // averaged over divisor x divisor blocks.
 TEST_P(Scaled, HasTheRightSizeAndContent) {
   const ScaleCase &c = GetParam();
-  const std::string path = WriteFixture(std::string(c.name) + ".jpg", c.spec);
+  const std::string path = WriteFixture(std::string(c.name) + ".jpg", c.recipe);
   DecodeResult full = DecodeWhole(path, 1);
   DecodeResult scaled = DecodeWhole(path, c.divisor);
   ASSERT_TRUE(full.ok && scaled.ok) << std::hex << scaled.failure;
   EXPECT_EQ(scaled.planes.type, c.reportedType);
-  const int w = CeilDiv(c.spec.width, c.divisor), h = CeilDiv(c.spec.height, c.divisor);
+  const int w = CeilDiv(c.recipe.width, c.divisor), h = CeilDiv(c.recipe.height, c.divisor);
   EXPECT_EQ(scaled.planes.width, w);
   EXPECT_EQ(scaled.planes.cols[0], (w + 15) & ~15);
   double error = 0;
@@ -115,7 +115,7 @@ TEST_P(Scaled, HasTheRightSizeAndContent) {
   for (int x = w; x < scaled.planes.cols[0]; ++x) ASSERT_EQ(scaled.planes.At(0, x, 0), scaled.planes.At(0, w - 1, 0));
 }
 
-FixtureSpec Spec(int w, int h, int hs, int vs) {
+FixtureSpec Recipe(int w, int h, int hs, int vs) {
   FixtureSpec s;
   s.width = w;
   s.height = h;
@@ -125,14 +125,14 @@ FixtureSpec Spec(int w, int h, int hs, int vs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Divisors, Scaled,
-                         testing::Values(ScaleCase{"w1001_by2", Spec(1001, 75, 2, 2), 2, 0},
-                                         ScaleCase{"w1001_by4", Spec(1001, 75, 2, 2), 4, 0},
-                                         ScaleCase{"yuv420_by8", Spec(203, 99, 2, 2), 8, 0},
-                                         ScaleCase{"yuv420_by16", Spec(517, 333, 2, 2), 16, 0},
-                                         ScaleCase{"yuv420_by32", Spec(517, 333, 2, 2), 32, 0},
-                                         ScaleCase{"yuv422_by2", Spec(203, 99, 2, 1), 2, 1},
-                                         ScaleCase{"yuv440_by4", Spec(203, 99, 1, 2), 4, 2},
-                                         ScaleCase{"yuv444_by2", Spec(203, 99, 1, 1), 2, 0}),
+                         testing::Values(ScaleCase{"w1001_by2", Recipe(1001, 75, 2, 2), 2, 0},
+                                         ScaleCase{"w1001_by4", Recipe(1001, 75, 2, 2), 4, 0},
+                                         ScaleCase{"yuv420_by8", Recipe(203, 99, 2, 2), 8, 0},
+                                         ScaleCase{"yuv420_by16", Recipe(517, 333, 2, 2), 16, 0},
+                                         ScaleCase{"yuv420_by32", Recipe(517, 333, 2, 2), 32, 0},
+                                         ScaleCase{"yuv422_by2", Recipe(203, 99, 2, 1), 2, 1},
+                                         ScaleCase{"yuv440_by4", Recipe(203, 99, 1, 2), 4, 2},
+                                         ScaleCase{"yuv444_by2", Recipe(203, 99, 1, 1), 2, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The photo asks for the colour type before it sets the divisor, so it may
@@ -231,9 +231,9 @@ TEST(Reports, FullResolutionSize) {
 // A sequential 100-row picture comes in bands of 16 rows of its 112-row
 // planes: six "more rows" and a final 0; another call says no more data.
 TEST(Bands, SequentialFileComesInBandsOf16Rows) {
-  FixtureSpec spec;
-  spec.height = 100;
-  DecodeResult r = DecodeWhole(WriteFixture("rows100.jpg", spec), 1);
+  FixtureSpec recipe;
+  recipe.height = 100;
+  DecodeResult r = DecodeWhole(WriteFixture("rows100.jpg", recipe), 1);
   ASSERT_TRUE(r.ok);
   std::vector<ZRRESULT> expected(6, kZrMoreRows);
   expected.push_back(kZrOk);
@@ -241,7 +241,7 @@ TEST(Bands, SequentialFileComesInBandsOf16Rows) {
 
   DecoderHandle d;
   Planes planes;
-  ASSERT_EQ(d.Open(WriteFixture("rows100.jpg", spec)), kZrOk);
+  ASSERT_EQ(d.Open(WriteFixture("rows100.jpg", recipe)), kZrOk);
   d.GetInt(kZrJpegDecodeKind);
   planes.Allocate(64, 100, d.GetInt(kZrJpegColourType), true);
   ZRRESULT last = kZrMoreRows;
@@ -250,10 +250,10 @@ TEST(Bands, SequentialFileComesInBandsOf16Rows) {
 }
 
 TEST(Bands, ProgressiveFileComesInOneStep) {
-  FixtureSpec spec;
-  spec.height = 100;
-  spec.progressive = true;
-  DecodeResult r = DecodeWhole(WriteFixture("progressive100.jpg", spec), 1);
+  FixtureSpec recipe;
+  recipe.height = 100;
+  recipe.progressive = true;
+  DecodeResult r = DecodeWhole(WriteFixture("progressive100.jpg", recipe), 1);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.results, std::vector<ZRRESULT>{kZrOk});
 }
@@ -356,11 +356,11 @@ TEST(Process, HeaderOnlyOrWholePicture) {
 // The memory bound limits libjpeg's coefficient buffers (what progressive
 // files need); a sequential decode needs none.
 TEST(Limits, MemoryBoundRefusesLargeCoefficientBuffers) {
-  FixtureSpec spec;
-  spec.width = spec.height = 512;
+  FixtureSpec recipe;
+  recipe.width = recipe.height = 512;
   for (bool progressive : {false, true}) {
-    spec.progressive = progressive;
-    const std::string path = WriteFixture(progressive ? "p512.jpg" : "s512.jpg", spec);
+    recipe.progressive = progressive;
+    const std::string path = WriteFixture(progressive ? "p512.jpg" : "s512.jpg", recipe);
     DecoderHandle d;
     ASSERT_EQ(d.Open(path), kZrOk);
     d.Set(kZrJpegMemory, 64 * 1024);
@@ -376,9 +376,9 @@ TEST(Limits, MemoryBoundRefusesLargeCoefficientBuffers) {
 // at once instead of allocating for the claimed size or running long.
 TEST(Limits, HugeHeaderOverLittleData) {
   for (bool progressive : {false, true}) {
-    FixtureSpec spec;
-    spec.progressive = progressive;
-    const std::string small = WriteFixture(progressive ? "small_p.jpg" : "small_s.jpg", spec);
+    FixtureSpec recipe;
+    recipe.progressive = progressive;
+    const std::string small = WriteFixture(progressive ? "small_p.jpg" : "small_s.jpg", recipe);
     std::ifstream in(small, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t sof = 0;

@@ -149,7 +149,7 @@ bool ReadPngRgb(const std::string &path, int *width, int *height, std::vector<ui
   return true;
 }
 
-std::string WriteFixture(const std::string &name, const FixtureSpec &spec) {
+std::string WriteFixture(const std::string &name, const FixtureSpec &recipe) {
   // One folder per test process (the core and plugin programs may run at
   // the same time), removed when the program ends.
   struct FixtureDir {
@@ -171,26 +171,26 @@ std::string WriteFixture(const std::string &name, const FixtureSpec &spec) {
   c.err = jpeg_std_error(&err);
   jpeg_create_compress(&c);
   jpeg_stdio_dest(&c, f);
-  c.image_width = static_cast<JDIMENSION>(spec.width);
-  c.image_height = static_cast<JDIMENSION>(spec.height);
-  c.input_components = spec.components;
-  c.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  c.image_width = static_cast<JDIMENSION>(recipe.width);
+  c.image_height = static_cast<JDIMENSION>(recipe.height);
+  c.input_components = recipe.components;
+  c.in_color_space = recipe.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, spec.quality, TRUE);
-  if (spec.components == 3) {
-    c.comp_info[0].h_samp_factor = spec.hSamp;
-    c.comp_info[0].v_samp_factor = spec.vSamp;
+  jpeg_set_quality(&c, recipe.quality, TRUE);
+  if (recipe.components == 3) {
+    c.comp_info[0].h_samp_factor = recipe.hSamp;
+    c.comp_info[0].v_samp_factor = recipe.vSamp;
     for (int i = 1; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
   }
-  if (spec.progressive) jpeg_simple_progression(&c);
+  if (recipe.progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(spec.width) * spec.components);
+  std::vector<uint8_t> row(static_cast<size_t>(recipe.width) * recipe.components);
   while (c.next_scanline < c.image_height) {
     int y = static_cast<int>(c.next_scanline);
-    for (int x = 0; x < spec.width; ++x) {
-      int r = x * 255 / std::max(1, spec.width - 1), g = y * 255 / std::max(1, spec.height - 1);
+    for (int x = 0; x < recipe.width; ++x) {
+      int r = x * 255 / std::max(1, recipe.width - 1), g = y * 255 / std::max(1, recipe.height - 1);
       int b = ((x / 8 + y / 8) % 2) ? 200 : 60;  // a checker so that blocks differ
-      if (spec.components == 1) {
+      if (recipe.components == 1) {
         row[static_cast<size_t>(x)] = static_cast<uint8_t>((r + g + b) / 3);
       } else {
         row[static_cast<size_t>(x) * 3] = static_cast<uint8_t>(r);

@@ -69,5 +69,5 @@ struct FixtureSpec {
   bool progressive = false;
   int quality = 92;
 };
-std::string WriteFixture(const std::string &name, const FixtureSpec &spec);
+std::string WriteFixture(const std::string &name, const FixtureSpec &recipe);
 std::string CorpusFile(const std::string &relative);

@@ -35,7 +35,7 @@ class Sink {
   bool overflow_ = false;
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   bool plus = false;
@@ -47,14 +47,14 @@ struct Spec {
 
 enum class Length { kDefault, kShort, kLong, kLongLong, kSize };
 
-void PutPadded(Sink &out, const Spec &spec, int len, const auto &emit) {
-  int pad = spec.width > len ? spec.width - len : 0;
-  if (!spec.left) out.Repeat(u' ', pad);
+void PutPadded(Sink &out, const Conversion &conv, int len, const auto &emit) {
+  int pad = conv.width > len ? conv.width - len : 0;
+  if (!conv.left) out.Repeat(u' ', pad);
   emit();
-  if (spec.left) out.Repeat(u' ', pad);
+  if (conv.left) out.Repeat(u' ', pad);
 }
 
-void PutInteger(Sink &out, const Spec &spec, uint64_t magnitude, bool negative, unsigned base, bool upper,
+void PutInteger(Sink &out, const Conversion &conv, uint64_t magnitude, bool negative, unsigned base, bool upper,
                 const char *prefix) {
   char digits[24];
   int nd = 0;
@@ -64,17 +64,17 @@ void PutInteger(Sink &out, const Spec &spec, uint64_t magnitude, bool negative, 
     magnitude /= base;
   } while (magnitude);
   // An explicit precision of 0 prints nothing for the value 0.
-  if (spec.precision == 0 && nd == 1 && digits[0] == '0') nd = 0;
-  char sign = negative ? '-' : (spec.plus ? '+' : (spec.space ? ' ' : 0));
+  if (conv.precision == 0 && nd == 1 && digits[0] == '0') nd = 0;
+  char sign = negative ? '-' : (conv.plus ? '+' : (conv.space ? ' ' : 0));
   int prefixLen = 0;
   while (prefix && prefix[prefixLen]) ++prefixLen;
-  int zeros = spec.precision > nd ? spec.precision - nd : 0;
+  int zeros = conv.precision > nd ? conv.precision - nd : 0;
   int len = (sign ? 1 : 0) + prefixLen + zeros + nd;
-  if (spec.zero && !spec.left && spec.precision < 0 && spec.width > len) {
-    zeros += spec.width - len;
-    len = spec.width;
+  if (conv.zero && !conv.left && conv.precision < 0 && conv.width > len) {
+    zeros += conv.width - len;
+    len = conv.width;
   }
-  PutPadded(out, spec, len, [&] {
+  PutPadded(out, conv, len, [&] {
     if (sign) out.Put(static_cast<WCHAR>(sign));
     for (int i = 0; i < prefixLen; ++i) out.Put(static_cast<WCHAR>(prefix[i]));
     out.Repeat(u'0', zeros);
@@ -82,20 +82,20 @@ void PutInteger(Sink &out, const Spec &spec, uint64_t magnitude, bool negative, 
   });
 }
 
-void PutWide(Sink &out, const Spec &spec, LPCWSTR s) {
+void PutWide(Sink &out, const Conversion &conv, LPCWSTR s) {
   if (!s) s = u"(null)";
   int len = 0;
-  while (s[len] && (spec.precision < 0 || len < spec.precision)) ++len;
-  PutPadded(out, spec, len, [&] {
+  while (s[len] && (conv.precision < 0 || len < conv.precision)) ++len;
+  PutPadded(out, conv, len, [&] {
     for (int i = 0; i < len; ++i) out.Put(s[i]);
   });
 }
 
-void PutNarrow(Sink &out, const Spec &spec, const char *s) {
+void PutNarrow(Sink &out, const Conversion &conv, const char *s) {
   if (!s) s = "(null)";
   int len = 0;
-  while (s[len] && (spec.precision < 0 || len < spec.precision)) ++len;
-  PutPadded(out, spec, len, [&] {
+  while (s[len] && (conv.precision < 0 || len < conv.precision)) ++len;
+  PutPadded(out, conv, len, [&] {
     for (int i = 0; i < len; ++i) out.Put(plat::Cp1252ToUnicode(static_cast<unsigned char>(s[i])));
   });
 }
@@ -143,32 +143,32 @@ PLATAPI int wvsprintfW(LPWSTR dst, int max, LPCWSTR format, va_list args) {
       continue;
     }
     LPCWSTR start = f++;
-    Spec spec;
+    Conversion conv;
     for (;; ++f) {
-      if (*f == u'-') spec.left = true;
-      else if (*f == u'0') spec.zero = true;
-      else if (*f == u'+') spec.plus = true;
-      else if (*f == u' ') spec.space = true;
-      else if (*f == u'#') spec.alt = true;
+      if (*f == u'-') conv.left = true;
+      else if (*f == u'0') conv.zero = true;
+      else if (*f == u'+') conv.plus = true;
+      else if (*f == u' ') conv.space = true;
+      else if (*f == u'#') conv.alt = true;
       else break;
     }
     if (*f == u'*') {
-      spec.width = va_arg(ap, int);
-      if (spec.width < 0) {
-        spec.left = true;
-        spec.width = -spec.width;
+      conv.width = va_arg(ap, int);
+      if (conv.width < 0) {
+        conv.left = true;
+        conv.width = -conv.width;
       }
       ++f;
     } else {
-      spec.width = ReadNumber(f);
+      conv.width = ReadNumber(f);
     }
     if (*f == u'.') {
       ++f;
       if (*f == u'*') {
-        spec.precision = va_arg(ap, int);
+        conv.precision = va_arg(ap, int);
         ++f;
       } else {
-        spec.precision = ReadNumber(f);
+        conv.precision = ReadNumber(f);
       }
     }
     Length length = Length::kDefault;
@@ -197,30 +197,30 @@ PLATAPI int wvsprintfW(LPWSTR dst, int max, LPCWSTR format, va_list args) {
       case u'i': {
         int64_t v = ReadSigned(ap, length);
         uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-        PutInteger(out, spec, mag, v < 0, 10, false, nullptr);
+        PutInteger(out, conv, mag, v < 0, 10, false, nullptr);
         break;
       }
       case u'u':
-        spec.plus = spec.space = false;
-        PutInteger(out, spec, ReadUnsigned(ap, length), false, 10, false, nullptr);
+        conv.plus = conv.space = false;
+        PutInteger(out, conv, ReadUnsigned(ap, length), false, 10, false, nullptr);
         break;
       case u'x':
       case u'X': {
-        spec.plus = spec.space = false;
+        conv.plus = conv.space = false;
         const bool upper = *f == u'X';
         uint64_t v = ReadUnsigned(ap, length);
-        PutInteger(out, spec, v, false, 16, upper, spec.alt && v ? (upper ? "0X" : "0x") : nullptr);
+        PutInteger(out, conv, v, false, 16, upper, conv.alt && v ? (upper ? "0X" : "0x") : nullptr);
         break;
       }
       case u'o':
-        spec.plus = spec.space = false;
-        PutInteger(out, spec, ReadUnsigned(ap, length), false, 8, false, nullptr);
+        conv.plus = conv.space = false;
+        PutInteger(out, conv, ReadUnsigned(ap, length), false, 8, false, nullptr);
         break;
       case u'p': {
-        Spec p;
+        Conversion p;
         p.precision = 2 * static_cast<int>(sizeof(void *));
-        p.width = spec.width;
-        p.left = spec.left;
+        p.width = conv.width;
+        p.left = conv.left;
         PutInteger(out, p, reinterpret_cast<uintptr_t>(va_arg(ap, void *)), false, 16, true, nullptr);
         break;
       }
@@ -229,7 +229,7 @@ PLATAPI int wvsprintfW(LPWSTR dst, int max, LPCWSTR format, va_list args) {
         int c = va_arg(ap, int);
         const bool asNarrow = narrow || (*f == u'C' && !wide);
         WCHAR ch = asNarrow ? plat::Cp1252ToUnicode(static_cast<unsigned char>(c)) : static_cast<WCHAR>(c);
-        PutPadded(out, spec, 1, [&] { out.Put(ch); });
+        PutPadded(out, conv, 1, [&] { out.Put(ch); });
         break;
       }
       case u's':
@@ -237,9 +237,9 @@ PLATAPI int wvsprintfW(LPWSTR dst, int max, LPCWSTR format, va_list args) {
         // %s is a wide string in the wide formatter and %S a narrow one;
         // 'h' and 'l' force narrow and wide.
         if (narrow || (*f == u'S' && !wide)) {
-          PutNarrow(out, spec, va_arg(ap, const char *));
+          PutNarrow(out, conv, va_arg(ap, const char *));
         } else {
-          PutWide(out, spec, va_arg(ap, LPCWSTR));
+          PutWide(out, conv, va_arg(ap, LPCWSTR));
         }
         break;
       case u'%':
