@@ -7,6 +7,7 @@
 #include "formats/bmp_reader.h"
 #include "formats/bmp_stretch.h"
 #include "lxviewer/lxviewer.h"
+#include "photo/gdi_owners.h"
 #include "photo/rotate_kernels.h"
 
 namespace {
@@ -68,34 +69,6 @@ size_t UsablePathLength(LPCWSTR p) {
   while (n < MAX_PATH && p[n] != 0) ++n;
   return n < MAX_PATH ? n : 0;
 }
-
-class ScreenDC {
- public:
-  ScreenDC() : dc_(GetDC(nullptr)) {}
-  ~ScreenDC() {
-    if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
-  }
-  ScreenDC(const ScreenDC &) = delete;
-  ScreenDC &operator=(const ScreenDC &) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-class MemoryDC {
- public:
-  explicit MemoryDC(HDC compatible) : dc_(CreateCompatibleDC(compatible)) {}
-  ~MemoryDC() {
-    if (dc_ != nullptr) DeleteDC(dc_);
-  }
-  MemoryDC(const MemoryDC &) = delete;
-  MemoryDC &operator=(const MemoryDC &) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
 
 }  // namespace
 
@@ -232,8 +205,8 @@ HBITMAP CBmpPhoto::GetThumbNail(LPCWSTR file, int thumbWidth, int thumbHeight) {
   HBITMAP thumb = nullptr;
   {
     BufferLock lock(this);
-    ScreenDC screen;
-    MemoryDC memory(screen.get());
+    ScreenDcOwner screen;
+    MemoryDcOwner memory(screen.get());
     // The kept header says bottom-up; the rows are top first.
     ByteBlock header;
     if (memory.get() != nullptr && header.Allocate(sourceHeaderSize)) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "lxviewer/lxviewer.h"
+#include "photo/gdi_owners.h"
 
 namespace {
 
@@ -30,35 +31,6 @@ size_t PathLength(LPCWSTR p) {
 ZrInput InputOf(LPCWSTR p) { return ZrInput{p, static_cast<uint32_t>(PathLength(p) * sizeof(WCHAR))}; }
 
 int64_t RoundUp16(int64_t v) { return (v + 15) & ~int64_t(15); }
-
-// The screen's device context for as long as it is needed.
-class ScreenDC {
- public:
-  ScreenDC() : dc_(GetDC(nullptr)) {}
-  ~ScreenDC() {
-    if (dc_) ReleaseDC(nullptr, dc_);
-  }
-  ScreenDC(const ScreenDC &) = delete;
-  ScreenDC &operator=(const ScreenDC &) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-class MemoryDC {
- public:
-  explicit MemoryDC(HDC compatible) : dc_(compatible ? CreateCompatibleDC(compatible) : nullptr) {}
-  ~MemoryDC() {
-    if (dc_) DeleteDC(dc_);
-  }
-  MemoryDC(const MemoryDC &) = delete;
-  MemoryDC &operator=(const MemoryDC &) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
 
 }  // namespace
 
@@ -671,8 +643,8 @@ bool CJpegPhoto::ThumbnailFromPicture(LPCWSTR file, int wantW, int wantH, int32_
 HBITMAP CJpegPhoto::MakeThumbnailBitmap(int w, int h) {
   BufferLock lock(this);
   if (!displayHeader || !displayBuffer) return nullptr;
-  ScreenDC screen;
-  MemoryDC memory(screen.get());
+  ScreenDcOwner screen;
+  MemoryDcOwner memory(screen.get());
   if (memory.get() == nullptr) return nullptr;
   HBITMAP thumb = CreateCompatibleBitmap(screen.get(), w, h);
   if (thumb == nullptr) return nullptr;

@@ -1,4 +1,5 @@
 #include "formats/photo_frame.h"
+#include "photo/gdi_owners.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,20 +27,6 @@ class MemoryCanvas {
  private:
   HDC dc_;
   HGDIOBJ previous_ = nullptr;
-};
-
-class ScreenDC {
- public:
-  ScreenDC() : dc_(GetDC(nullptr)) {}
-  ~ScreenDC() {
-    if (dc_) ReleaseDC(nullptr, dc_);
-  }
-  ScreenDC(const ScreenDC &) = delete;
-  ScreenDC &operator=(const ScreenDC &) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
 };
 
 // A copy of a header and its colour table with the row order set.
@@ -168,7 +155,7 @@ HBITMAP MakeThumbnail(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceB
                       int pictureWidth, int pictureHeight, int width, int height) {
   if (!ThumbnailSizeOk(width, height) || !sourceInfo || !sourceBits || pictureWidth < 1 || pictureHeight < 1)
     return nullptr;
-  ScreenDC screen;
+  ScreenDcOwner screen;
   HBITMAP bmp = CreateCompatibleBitmap(screen.get(), width, height);
   if (!bmp) return nullptr;
   {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lxviewer/lxviewer.h"
+#include "photo/gdi_owners.h"
 #include "photo/photo_base.h"
 #include "photo/rotate_kernels.h"
 
@@ -13,21 +14,6 @@ constexpr uint64_t kMemoryReserve = 2u * 1024u * 1024u;
 
 struct Masks {
   DWORD red, green, blue;
-};
-
-// The screen's device context for as long as it is needed.
-class ScreenDC {
- public:
-  ScreenDC() : dc_(GetDC(nullptr)) {}
-  ~ScreenDC() {
-    if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
-  }
-  ScreenDC(const ScreenDC &) = delete;
-  ScreenDC &operator=(const ScreenDC &) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
 };
 
 // Sets a header's width and height for one use and puts them back after.
@@ -155,7 +141,7 @@ HBITMAP CPhotoBase::GetBitmap() {
   if (bitmap != nullptr) return bitmap;
   BITMAPINFOHEADER *h = Header();
   if (h == nullptr || !displayBuffer) return nullptr;
-  ScreenDC screen;
+  ScreenDcOwner screen;
   // BMP and TIFF display headers say "bottom up" although the rows are top
   // first; the sign is turned while the bitmap is made.
   const bool invert = type == kPhotoBmp || type == kPhotoTiff;

@@ -1,7 +1,7 @@
 // CWndPhotoView: painting the picture and the background around it.
 #include <optional>
 
-#include "view/gdi_owners.h"
+#include "photo/gdi_owners.h"
 #include "view/photo_view.h"
 
 void CWndPhotoView::OnPaint() {

@@ -1,4 +1,5 @@
-// Move-only owners of the GDI objects the view makes for a moment: each
+// Owners of the GDI objects the component makes for a moment (the view's
+// brushes and bitmaps, the photos' screen and memory device contexts): each
 // releases its object in its destructor, so no exit path leaks one.
 #pragma once
 
@@ -28,6 +29,22 @@ class GdiObjectOwner {
 
 using BrushOwner = GdiObjectOwner<HBRUSH>;
 using BitmapOwner = GdiObjectOwner<HBITMAP>;
+
+// The screen's device context, given back with ReleaseDC.
+class ScreenDcOwner {
+ public:
+  ScreenDcOwner() : dc_(GetDC(nullptr)) {}
+  ~ScreenDcOwner() {
+    if (dc_) ReleaseDC(nullptr, dc_);
+  }
+  ScreenDcOwner(const ScreenDcOwner &) = delete;
+  ScreenDcOwner &operator=(const ScreenDcOwner &) = delete;
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HDC dc_ = nullptr;
+};
 
 // A memory device context, deleted with DeleteDC.
 class MemoryDcOwner {
