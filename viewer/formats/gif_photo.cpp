@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "lxviewer/lxviewer.h"
-#include "photo/rotate_kernels.h"
 
 namespace {
 
@@ -141,20 +140,12 @@ int CGifPhoto::Close() {
 
 int CGifPhoto::PrepareBuffer() {
   BufferLock lock(this);
-  if (!frame_.header || bufferWidth < 1 || bufferHeight < 1) return 0;
-  const uint64_t imageBytes = RowLength(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
-  if (imageBytes > UINT32_MAX) return 0;
   // The colour table comes from the photo's own frame header.
   ByteBlock header;
-  if (!header.Allocate(std::max<uint64_t>(sizeof(BITMAPINFOHEADER) + frame_.tableBytes, 52))) return 0;
-  std::memcpy(header.get(), frame_.header.get(), sizeof(BITMAPINFOHEADER) + frame_.tableBytes);
-  auto *h = reinterpret_cast<BITMAPINFOHEADER *>(header.get());
-  h->biWidth = bufferWidth;
-  h->biHeight = -bufferHeight;  // rows top first
-  h->biBitCount = static_cast<WORD>(bitsPerPixel);
-  h->biSizeImage = static_cast<DWORD>(imageBytes);
-  const uint64_t turned =
-      rotation != 0 ? std::max(imageBytes, RotatedBytes(bitsPerPixel, bufferWidth, bufferHeight, rotation)) : 0;
+  uint64_t imageBytes = 0;
+  if (!photo_frame::MakeDisplayHeader(frame_, bitsPerPixel, bufferWidth, bufferHeight, &header, &imageBytes))
+    return 0;
+  const uint64_t turned = photo_frame::TurnedBytes(bitsPerPixel, bufferWidth, bufferHeight, rotation, imageBytes);
   return ReplaceBuffers(std::move(header), imageBytes, turned) ? 1 : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "formats/photo_frame.h"
 #include "photo/gdi_owners.h"
+#include "photo/rotate_kernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,27 @@ HBITMAP MakeThumbnail(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceB
                   reinterpret_cast<const BITMAPINFO *>(src.data()), DIB_RGB_COLORS, SRCCOPY);
   }
   return bmp;
+}
+
+bool MakeDisplayHeader(const OwnedFrame &frame, int bitsPerPixel, int bufferWidth, int bufferHeight,
+                       ByteBlock *header, uint64_t *imageBytes) {
+  if (!frame.header || bufferWidth < 1 || bufferHeight < 1) return false;
+  *imageBytes = CPhotoBase::RowLength(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
+  if (*imageBytes > UINT32_MAX) return false;
+  const uint64_t kept = sizeof(BITMAPINFOHEADER) + frame.tableBytes;
+  if (!header->Allocate(std::max<uint64_t>(kept, 52))) return false;
+  std::memcpy(header->get(), frame.header.get(), kept);
+  auto *h = reinterpret_cast<BITMAPINFOHEADER *>(header->get());
+  h->biWidth = bufferWidth;
+  h->biHeight = -bufferHeight;  // rows top first
+  h->biBitCount = static_cast<WORD>(bitsPerPixel);
+  h->biSizeImage = static_cast<DWORD>(*imageBytes);
+  return true;
+}
+
+uint64_t TurnedBytes(int bitsPerPixel, int bufferWidth, int bufferHeight, int rotation, uint64_t imageBytes) {
+  if (rotation == 0) return 0;
+  return std::max(imageBytes, RotatedBytes(bitsPerPixel, bufferWidth, bufferHeight, rotation));
 }
 
 }  // namespace photo_frame

@@ -39,6 +39,16 @@ enum class Built { kOk, kInvalid, kNoMemory };
 Built BuildFrame(const composite::FrameView &f, int compositeWidth, int compositeHeight, uint32_t background,
                  OwnedFrame *out);
 
+// The display header of a frame's buffer: the frame's own 40-byte header
+// and colour table with the buffer's width, height (negative: rows top
+// first), depth and image size. False when there is no frame, the buffer
+// is empty or beyond 4 GiB, or the block cannot be allocated.
+bool MakeDisplayHeader(const OwnedFrame &frame, int bitsPerPixel, int bufferWidth, int bufferHeight,
+                       ByteBlock *header, uint64_t *imageBytes);
+// Bytes of the rotation buffer for that display buffer: 0 when the photo is
+// not turned, else enough for either shape.
+uint64_t TurnedBytes(int bitsPerPixel, int bufferWidth, int bufferHeight, int rotation, uint64_t imageBytes);
+
 // The part of the picture Render stretches: sw = trunc(buffer width / zoom)
 // and sh likewise, each at least 1 and at most the picture's size; the
 // source origin is moved back inside the picture (negative becomes 0).
