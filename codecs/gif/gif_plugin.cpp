@@ -9,21 +9,13 @@
 
 namespace {
 
-std::unique_ptr<ZrByteSource> OpenPlatformFile(const ZrInput &input) {
-  WCHAR path[MAX_PATH];
-  if (!ZrCopyWidePath(input.path, input.length, path)) return nullptr;
-  auto file = std::make_unique<ZrFileSource>();
-  if (!file->Open(path)) return nullptr;
-  return file;
-}
-
 zrgif::Decoder *AsDecoder(ZRHANDLE h) { return static_cast<zrgif::Decoder *>(h); }
 
 }  // namespace
 
 ZR_EXPORT ZRRESULT zrGIFDecInit(ZRHANDLE *decoder) {
   if (!decoder) return kZrFailed;
-  *decoder = new (std::nothrow) zrgif::Decoder(OpenPlatformFile);
+  *decoder = new (std::nothrow) zrgif::Decoder(ZrOpenInputFile);
   return *decoder ? kZrOk : kZrOutOfMemory;
 }
 

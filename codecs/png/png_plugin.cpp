@@ -9,21 +9,13 @@
 
 namespace {
 
-std::unique_ptr<ZrByteSource> OpenPlatformFile(const ZrInput &input) {
-  WCHAR path[MAX_PATH];
-  if (!ZrCopyWidePath(input.path, input.length, path)) return nullptr;
-  auto file = std::make_unique<ZrFileSource>();
-  if (!file->Open(path)) return nullptr;
-  return file;
-}
-
 zrpng::Decoder *AsDecoder(ZRHANDLE h) { return static_cast<zrpng::Decoder *>(h); }
 
 }  // namespace
 
 ZR_EXPORT ZRRESULT zrPNGDecInit(ZRHANDLE *decoder) {
   if (!decoder) return kZrFailed;
-  *decoder = new (std::nothrow) zrpng::Decoder(OpenPlatformFile);
+  *decoder = new (std::nothrow) zrpng::Decoder(ZrOpenInputFile);
   return *decoder ? kZrOk : kZrOutOfMemory;
 }
 

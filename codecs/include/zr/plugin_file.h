@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "plat/platform.h"
 #include "zr/byte_source.h"
+#include "zr/codec_abi.h"
 
 class ZrFileSource final : public ZrByteSource {
  public:
@@ -73,4 +75,14 @@ inline bool ZrCopyWidePath(const void *path, uint32_t lengthBytes, WCHAR (&out)[
   }
   out[n] = 0;
   return n > 0;
+}
+
+// Opens the file an input record names (UTF-16 path); null when the path is
+// empty, too long or the file cannot be opened.
+inline std::unique_ptr<ZrByteSource> ZrOpenInputFile(const ZrInput &input) {
+  WCHAR path[MAX_PATH];
+  if (!ZrCopyWidePath(input.path, input.length, path)) return nullptr;
+  auto file = std::make_unique<ZrFileSource>();
+  if (!file->Open(path)) return nullptr;
+  return file;
 }
