@@ -558,28 +558,8 @@ uint32_t CJpegPhoto::EnterDetail(int mode) {
 }
 
 uint32_t CJpegPhoto::PanDetail(int dx, int dy) {
-  if (IsLoading() || empty) return LX_E_BUSY;
-  if (dx == 0 && dy == 0) return LX_OK;
-  int cw = 0, ch = 0;
-  ClientSize(&cw, &ch);
-  {
-    BufferLock lock(this);
-    const PhotoGeometry before = Geometry();
-    PhotoGeometry g = before;
-    const bool sourceMoved = PanGeometry(g, cw, ch, dx, dy);
-    SetGeometry(g);
-    if (sourceMoved) {
-      DecodeRegion();
-      if (!PrepareBuffer()) {
-        SetGeometry(before);
-        return LX_E_MEMORY;
-      }
-      Render();
-      if (rotation != 0) RotateBuffer();
-    }
-  }
-  SendRedraw(kReasonPan);
-  return LX_OK;
+  // Pan, with a new region decoded (when one is needed) before rendering.
+  return PanSteps(dx, dy, [this] { DecodeRegion(); });
 }
 
 int CJpegPhoto::LeaveDetail(int reason) {

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -211,6 +212,11 @@ class CPhotoBase {
   // allocation fails, or a block is larger than the available memory,
   // every old block stays and false is returned.
   bool ReplaceBuffers(ByteBlock &&header, uint64_t displayBytes, uint64_t rotationBytes);
+
+  // The body of Pan: scrolls inside the buffer, and when the source origin
+  // moves calls beforeRender (if given) and renders again; then redraws
+  // with reason 3. Detail mode passes its region decode as beforeRender.
+  uint32_t PanSteps(int dx, int dy, const std::function<void()> &beforeRender);
 
  private:
   // The common tail from a state saved before the caller changed zoom or

@@ -131,7 +131,9 @@ uint32_t CPhotoBase::Refit() {
   return StepFrom(before, 1.0, kReasonZoom);
 }
 
-uint32_t CPhotoBase::Pan(int dx, int dy) {
+uint32_t CPhotoBase::Pan(int dx, int dy) { return PanSteps(dx, dy, nullptr); }
+
+uint32_t CPhotoBase::PanSteps(int dx, int dy, const std::function<void()> &beforeRender) {
   if (IsLoading() || empty) return LX_E_BUSY;
   if (dx == 0 && dy == 0) return LX_OK;
   int cw = 0, ch = 0;
@@ -143,6 +145,7 @@ uint32_t CPhotoBase::Pan(int dx, int dy) {
     const bool sourceMoved = PanGeometry(g, cw, ch, dx, dy);
     SetGeometry(g);
     if (sourceMoved) {
+      if (beforeRender) beforeRender();
       if (!PrepareBuffer()) {
         SetGeometry(before);
         return LX_E_MEMORY;
