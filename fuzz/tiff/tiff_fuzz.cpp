@@ -3,9 +3,6 @@
 // libFuzzer, main replays the files named on the command line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "tiff_reader.h"
@@ -26,16 +23,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   return 0;
 }
-
-#ifndef LX_LIBFUZZER
-int main(int argc, char **argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::ifstream f(argv[i], std::ios::binary);
-    std::vector<uint8_t> bytes(1, 0);
-    bytes.insert(bytes.end(), std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-    std::printf("%s: done\n", argv[i]);
-  }
-  return 0;
-}
-#endif
