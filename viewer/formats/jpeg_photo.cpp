@@ -321,6 +321,11 @@ uint32_t CJpegPhoto::DecodeOneStep() {
   if (stopRequested) return FailDecode(LX_E_FAIL);
   empty = false;
   if (!LayoutDecoded(w, h, ct)) return FailDecode(LX_E_MEMORY);
+  ShowFiltered(ct, w, h);
+  return LX_OK;
+}
+
+void CJpegPhoto::ShowFiltered(int32_t ct, int32_t w, int32_t h) {
   RECT rc;
   {
     BufferLock lock(this);
@@ -331,7 +336,6 @@ uint32_t CJpegPhoto::DecodeOneStep() {
     rc = RECT{placementX, placementY, placementX + bufferWidth, placementY + bufferHeight};
   }
   SendProgress(rc);
-  return LX_OK;
 }
 
 uint32_t CJpegPhoto::DecodeBands() {
@@ -372,15 +376,7 @@ uint32_t CJpegPhoto::DecodeBands() {
   }
   // A decode that delivered nothing has nothing to show.
   if (bands == 0) return FailDecode(LX_E_KIND);
-  {
-    BufferLock lock(this);
-    resampler.filtered = true;
-    resampler.Setup(w, h, bufferWidth, bufferHeight, displayBuffer.get());
-    resampler.Resample(ct, picturePlanes.plane[0], picturePlanes.plane[1], picturePlanes.plane[2],
-                       picturePlanes.stride[0], picturePlanes.stride[1], 0, h);
-    rc = RECT{placementX, placementY, placementX + bufferWidth, placementY + bufferHeight};
-  }
-  SendProgress(rc);
+  ShowFiltered(ct, w, h);
   return LX_OK;
 }
 

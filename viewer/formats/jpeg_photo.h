@@ -124,6 +124,9 @@ class CJpegPhoto : public CPhotoBase {
   // Lays the decoded picture out and makes the display buffer.
   bool LayoutDecoded(int32_t w, int32_t h, int32_t colourType);
   void SendProgress(const RECT &rc);
+  // The finished picture resampled filtered into the display buffer (all
+  // h decoded rows), then one progress message for the whole buffer.
+  void ShowFiltered(int32_t colourType, int32_t w, int32_t h);
   uint32_t FailDecode(uint32_t code);
 
   // Moves the source origin so that the part shown (sw x sh picture
