@@ -117,6 +117,18 @@ void RasterToBgr(uint8_t *buffer, uint32_t w, uint32_t h) {
   }
 }
 
+// The directory chain as the readers see it: a chain that loops back or
+// leaves the file is damaged.
+Status ReadChain(ZrByteSource &src, std::vector<uint64_t> *directories) {
+  switch (ReadDirectoryChain(src, kMaxPages, directories)) {
+    case ChainStatus::kOk: return Status::kOk;
+    case ChainStatus::kNotTiff: return Status::kNotTiff;
+    case ChainStatus::kLoop:
+    case ChainStatus::kBadDirectory: break;
+  }
+  return Status::kBadData;
+}
+
 }  // namespace
 
 Status ReadPageInfo(ZrByteSource &src, PageInfo *out) {
@@ -124,12 +136,8 @@ Status ReadPageInfo(ZrByteSource &src, PageInfo *out) {
   // A chain that points back into itself is a damaged file, not a shorter
   // one: refuse it rather than count what comes before the loop.
   std::vector<uint64_t> directories;
-  switch (ReadDirectoryChain(src, kMaxPages, &directories)) {
-    case ChainStatus::kOk: break;
-    case ChainStatus::kNotTiff: return Status::kNotTiff;
-    case ChainStatus::kLoop:
-    case ChainStatus::kBadDirectory: return Status::kBadData;
-  }
+  const Status chain = ReadChain(src, &directories);
+  if (chain != Status::kOk) return chain;
   TiffHandle t = Open(src);
   if (!t) return Status::kNotTiff;
   int pages = 0;
@@ -151,12 +159,8 @@ Status ReadPage(ZrByteSource &src, int index, Page *out) {
   // Strips or tiles said to reach past the end of the file mean lost data
   // (libtiff would quietly recompute their sizes and show a guess).
   std::vector<uint64_t> directories;
-  switch (ReadDirectoryChain(src, kMaxPages, &directories)) {
-    case ChainStatus::kOk: break;
-    case ChainStatus::kNotTiff: return Status::kNotTiff;
-    case ChainStatus::kLoop:
-    case ChainStatus::kBadDirectory: return Status::kBadData;
-  }
+  const Status chain = ReadChain(src, &directories);
+  if (chain != Status::kOk) return chain;
   if (int(directories.size()) <= index) return Status::kNoPage;
   if (!SegmentsInsideFile(src, directories[size_t(index)])) return Status::kBadData;
   TiffHandle t = Open(src);
