@@ -1,6 +1,6 @@
 // build/bin/lxview as a user runs it: exit codes, the printed fields and
-// the screenshots, on corpus files, bad files and a picture of the
-// worked example (640 x 480 in a 240 x 320 screen).
+// the screenshots, on pictures the test writes (good and broken files and
+// the worked example, 640 x 480 in a 240 x 320 screen).
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "image.h"
 
 namespace {
 
@@ -34,14 +35,24 @@ RunResult RunLxview(const std::string &arguments) {
   return run;
 }
 
-std::string Corpus(const std::string &relative) { return "'" + std::string(LX_CORPUS_DIR) + "/" + relative + "'"; }
 
 class LxviewTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = ::testing::TempDir() + "lxview_test_" + std::to_string(getpid());
     std::system(("mkdir -p '" + folder_ + "'").c_str());
-    ASSERT_TRUE(viewer_test::WriteBmp24(folder_ + "/example_640x480.bmp", 640, 480));
+    // The pictures the cases open, written here: the worked example, a
+    // small picture stored bottom-up and top-down, and two broken files.
+    using namespace pictures;
+    ASSERT_TRUE(WriteBmp(folder_ + "/example_640x480.bmp", Scene(640, 480)));
+    ASSERT_TRUE(WriteBmp(folder_ + "/rgb24_17x13.bmp", Scene(17, 13)));
+    ASSERT_TRUE(WriteBmp(folder_ + "/topdown_rgb24_17x13.bmp", Scene(17, 13), BmpOptions{24, true}));
+    std::vector<uint8_t> bytes = EncodeBmp(Scene(17, 13));
+    bytes[1] = 'X';
+    ASSERT_TRUE(WriteFile(folder_ + "/bad_magic.bmp", bytes));
+    bytes[1] = 'M';
+    bytes.resize(30);  // cut inside the information header
+    ASSERT_TRUE(WriteFile(folder_ + "/truncated_header.bmp", bytes));
   }
   static void TearDownTestSuite() { std::system(("rm -rf '" + folder_ + "'").c_str()); }
 
@@ -84,6 +95,7 @@ TEST_P(LxviewFields, ExitCodeAndLine) {
   std::string arguments = fc.arguments;
   for (size_t at; (at = arguments.find("@OUT")) != std::string::npos;) arguments.replace(at, 4, "'" + Temp(std::string(fc.name) + ".png") + "'");
   for (size_t at; (at = arguments.find("@EXAMPLE")) != std::string::npos;) arguments.replace(at, 8, Example());
+  for (size_t at; (at = arguments.find("@DIR")) != std::string::npos;) arguments.replace(at, 4, folder_);
   RunResult run = RunLxview(arguments);
   EXPECT_EQ(run.exitCode, fc.exitCode) << run.line;
   std::string expected = fc.line;
@@ -113,21 +125,21 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"example_one", "view @EXAMPLE --do one --out @OUT", 0, "result=0x00000000 width=640 height=480 zoom=100*"},
         FieldCase{"example_cmd_one_out", "view @EXAMPLE --do cmd:one,cmd:out --out @OUT", 0,
                   "result=0x00000000 width=640 height=480 zoom=66*"},
-        FieldCase{"corpus_bmp", "view " + Corpus("bmp/rgb24_17x13.bmp") + " --out @OUT", 0,
+        FieldCase{"small_bmp", "view @DIR/rgb24_17x13.bmp --out @OUT", 0,
                   "result=0x00000000 width=17 height=13*"},
-        FieldCase{"bad_magic", "view " + Corpus("bad/bmp_bad_magic.bmp") + " --out @OUT", 1, "result=0x8*"},
-        FieldCase{"truncated", "view " + Corpus("bad/bmp_truncated_header.bmp") + " --out @OUT", 1, "result=0x8*"},
-        FieldCase{"missing", "view " + Corpus("bmp/no_such_file.bmp") + " --out @OUT", 1,
+        FieldCase{"bad_magic", "view @DIR/bad_magic.bmp --out @OUT", 1, "result=0x8*"},
+        FieldCase{"truncated", "view @DIR/truncated_header.bmp --out @OUT", 1, "result=0x8*"},
+        FieldCase{"missing", "view @DIR/no_such_file.bmp --out @OUT", 1,
                   "result=0x80000003 width=0 height=0 zoom=0 x=0 y=0"},
         FieldCase{"pcx", "view /tmp/scan.PCX --out @OUT", 1, "result=0x80000005 width=0 height=0 zoom=0 x=0 y=0"},
-        FieldCase{"info", "info " + Corpus("bmp/rgb24_17x13.bmp"), 0, "result=0x00000000 width=17 height=13"},
-        FieldCase{"info_topdown", "info " + Corpus("bmp/topdown_rgb24_17x13.bmp"), 0,
+        FieldCase{"info", "info @DIR/rgb24_17x13.bmp", 0, "result=0x00000000 width=17 height=13"},
+        FieldCase{"info_topdown", "info @DIR/topdown_rgb24_17x13.bmp", 0,
                   "result=0x00000000 width=17 height=13"},
-        FieldCase{"info_bad", "info " + Corpus("bad/bmp_bad_magic.bmp"), 1, "result=0x8*"},
+        FieldCase{"info_bad", "info @DIR/bad_magic.bmp", 1, "result=0x8*"},
         FieldCase{"info_unsupported", "info /tmp/a.txt", 1, "result=0x80000001 width=0 height=0"},
-        FieldCase{"thumb", "thumb " + Corpus("bmp/rgb24_17x13.bmp") + " --size 40x30 --out @OUT", 0,
+        FieldCase{"thumb", "thumb @DIR/rgb24_17x13.bmp --size 40x30 --out @OUT", 0,
                   "result=ok width=40 height=30"},
-        FieldCase{"thumb_bad", "thumb " + Corpus("bad/bmp_bad_magic.bmp") + " --size 40x30 --out @OUT", 1,
+        FieldCase{"thumb_bad", "thumb @DIR/bad_magic.bmp --size 40x30 --out @OUT", 1,
                   "result=fail"},
         FieldCase{"usage_nothing", "", 2, ""}, FieldCase{"usage_no_out", "view @EXAMPLE", 2, ""},
         FieldCase{"usage_bad_action", "view @EXAMPLE --do spin --out @OUT", 2, ""},
