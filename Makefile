@@ -1,6 +1,7 @@
 # The one entry a newcomer needs. The real build is CMake + Ninja.
 #   make        set up (missing Debian packages) and build
-#   make demo   build and render the bundled samples through lxview
+#   make demo   build what the demo needs and render its shots through
+#               lxview into build/demo/ (open build/demo/index.html)
 #   make test   build and run the whole test suite (CTest)
 #   make check  what CI runs: make test, then the tests under
 #               AddressSanitizer + UndefinedBehaviorSanitizer and the
@@ -26,8 +27,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
-	@scripts/demo.sh $(BUILD)
+demo: configure
+	@cmake --build $(BUILD) --target demo_deps -j $(JOBS)
+	@python3 scripts/demo.py $(BUILD)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -62,8 +62,8 @@ bool BouncingBall(const std::string &path) {
   return WriteGif(path, a);
 }
 
-// A round badge whose edge fades out: opaque in the middle, translucent
-// towards the rim, clear in the corners.
+// A round badge with a ring, its edge fading out: opaque in the middle,
+// translucent towards the rim, clear in the corners.
 bool Badge(const std::string &path) {
   Image im(240, 240);
   for (int y = 0; y < 240; ++y)
@@ -72,9 +72,10 @@ bool Badge(const std::string &path) {
       const double angle = std::atan2(y - 119.5, x - 119.5);
       const uint8_t alpha = d < 0.7 ? 255 : d < 1 ? uint8_t(255 * (1 - d) / 0.3) : 0;
       const uint32_t r = uint32_t(128 + 120 * std::cos(angle)), g = uint32_t(128 + 120 * std::sin(angle));
-      im.Set(x, y, (r << 16) | (g << 8) | 0xC0, alpha);
+      // A dark ring halfway out, fading with the rest.
+      const bool ring = d > 0.45 && d < 0.52;
+      im.Set(x, y, ring ? 0x202020 : (r << 16) | (g << 8) | 0xC0, alpha);
     }
-  DrawNumber(&im, 32, 84, 90, 12, 0x202020);
   PngOptions o;
   o.kind = PngOptions::Kind::kRgba;
   return WritePng(path, im, o);
