@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "lxviewer/lxviewer.h"
@@ -49,6 +51,35 @@ inline BitmapOwner MakePicture(int w, int h) {
     }
   }
   return BitmapOwner(bmp);
+}
+
+// A 24-bit bottom-up BMP file of w x h: one colour (0xRRGGBB), or
+// PictureColour when solid is 0.
+inline bool WriteBmp24(const std::string &path, int w, int h, uint32_t solid = 0) {
+  const uint32_t row = ((24u * uint32_t(w) + 31) / 32) * 4;
+  std::vector<uint8_t> file(54 + size_t(row) * size_t(h), 0);
+  auto put = [&](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put(2, uint32_t(file.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, uint32_t(w), 4);
+  put(22, uint32_t(h), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = solid ? solid : PictureColour(x, y);
+      put(54 + size_t(h - 1 - y) * row + size_t(x) * 3, c, 3);  // blue, green, red
+    }
+  }
+  FILE *f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 // The screen as 0xRRGGBB values, read once.
