@@ -9,6 +9,7 @@
 
 #include "plat/host.h"
 #include "settings/process_texts.h"
+#include "skin/skin_file.h"
 #include "skin/skin_button.h"
 #include "skin/tool_tip.h"
 #include "strip_fixtures.h"
@@ -392,6 +393,67 @@ TEST_F(SkinButtonTest, TheTooltipIsAFramedYellowPopupOnTop) {
   EXPECT_EQ(Pixel(rc.right - 1, rc.bottom - 1), 0u);     // black frame
   EXPECT_EQ(Pixel(rc.right - 2, rc.bottom - 2), 0xF8FCC8u);  // the light yellow field
   tip.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// The sample skin of samples/Skin, as the view will use it: every item's
+// image makes a 40 x 40 round button whose corners are see-through, and
+// both language files read.
+TEST(SampleSkin, ItsItemsMakeRoundButtonsAndItsTextsRead) {
+  ASSERT_TRUE(plathost::InitScreen(240, 320, 16));
+  const std::string folder = std::string(LX_SOURCE_DIR) + "/samples/Skin";
+  CSkinFile skin;
+  ASSERT_EQ(skin.Load(plathost::ToDevicePath(folder + "/SkinLx.txt").c_str()), 1);
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, u"p", WS_POPUP, RECT{0, 0, 240, 320}, nullptr, 0));
+  int x = -1;
+  for (const char16_t *name : {u"ButtonViewZoomIn", u"ButtonViewZoomOut", u"ButtonViewZoomOne"}) {
+    const CSkinItem *item = skin.FindItem(name);
+    ASSERT_NE(item, nullptr);
+    EXPECT_GT(item->x, x);  // left to right
+    x = item->x;
+    EXPECT_EQ(item->showWindow, 1);
+    EXPECT_EQ(item->region, 1);
+    EXPECT_EQ(item->keyColor, 0xFF00FFu);
+    EXPECT_GT(item->ttTextId, 0);
+    CSkinButton button;
+    ASSERT_TRUE(button.Create(name, WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 50, 30}, &parent, 4001));
+    const std::u16string image = plathost::ToDevicePath(folder) + u"\\" + item->imageFile.str();
+    ASSERT_EQ(button.LoadSkinImage(image.c_str(), item->region, item->keyColor), 1);
+    RECT rc{};
+    button.GetWindowRect(&rc);
+    EXPECT_EQ(rc.right - rc.left, 40);
+    EXPECT_EQ(rc.bottom - rc.top, 40);
+    ASSERT_NE(button.Region(), nullptr);
+    EXPECT_FALSE(PtInRegion(button.Region(), 0, 0));
+    EXPECT_FALSE(PtInRegion(button.Region(), 39, 39));
+    EXPECT_TRUE(PtInRegion(button.Region(), 20, 20));
+    EXPECT_TRUE(PtInRegion(button.Region(), 20, 0));
+  }
+  parent.DestroyWindow();
+
+  plathost::ClearRegistry();
+  plathost::SetModulePath(plathost::ToDevicePath(std::string(LX_SOURCE_DIR) + "/samples/host.exe"));
+  for (const char16_t *language : {u"English", u"Deutsch"}) {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    RegCreateKeyExW(HKEY_CURRENT_USER, u"software\\Zarvinel\\lumaDeck\\Setting", 0, nullptr, 0, KEY_ALL_ACCESS,
+                    nullptr, &key, &disposition);
+    const std::u16string value(language);
+    RegSetValueExW(key, u"Language", 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                   DWORD((value.size() + 1) * 2));
+    RegCloseKey(key);
+    CRegSettings settings;
+    CAppFolder appFolder;
+    CLanguageText texts(settings, appFolder);
+    EXPECT_EQ(std::u16string(texts.GetText(1)), value == u"English" ? u"Zoom in" : u"Vergr\u00f6\u00dfern");
+    EXPECT_EQ(texts.EntryCount(), 3u);
+  }
+  plathost::ClearRegistry();
+  plathost::SetModulePath(u"");
 }
 
 }  // namespace
