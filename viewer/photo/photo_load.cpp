@@ -13,10 +13,6 @@ namespace {
 // Open stores the handle without leaving a stale one behind.
 HANDLE StartingMarker() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)); }
 
-constexpr UINT_PTR kGifFrameTimer = 181;
-constexpr UINT_PTR kTiffPageTimer = 182;
-constexpr UINT kTiffPageDelay = 200;
-
 size_t PathLength(LPCWSTR p) {
   size_t n = 0;
   while (n < MAX_PATH && p[n] != 0) ++n;
@@ -118,13 +114,10 @@ void CPhotoBase::RunLoad() {
     } else {
       if (ownerView != nullptr) ViewClearBusy(ownerView);
       SendLoadMessage(WM_PHOTO_LOADDONE, 0);
-      if (!stopRequested && viewWindow != nullptr) {
-        if (type == kPhotoGif) {
-          const int delay = GetFrameDelay();
-          if (delay > 0) SetTimer(viewWindow, kGifFrameTimer, static_cast<UINT>(delay), nullptr);
-        } else if (type == kPhotoTiff && GetFrameDelay() > 0) {
-          SetTimer(viewWindow, kTiffPageTimer, kTiffPageDelay, nullptr);
-        }
+      // A picture with further frames or pages asks the view to step it.
+      if (!stopRequested && ownerView != nullptr) {
+        const int delay = GetFrameDelay();
+        if (delay > 0) ViewFrameDue(ownerView, this, delay);
       }
     }
   }

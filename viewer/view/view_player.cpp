@@ -1,0 +1,130 @@
+// CViewPlayer: the view's timer table, the frame step of animated
+// pictures and the busy flag.
+#include "view/view_player.h"
+
+#include "photo/photo_base.h"
+#include "view/photo_view.h"
+
+CViewPlayer::CViewPlayer(CWndPhotoView &view) : view_(view) {
+  AddTimer(kFrameTimer, TimerHandler::Of<&CViewPlayer::OnFrameTimer>(this));
+  AddTimer(kPageTimer, TimerHandler::Of<&CViewPlayer::OnPageTimer>(this));
+}
+
+CViewPlayer::~CViewPlayer() { JoinFrameStep(); }
+
+// ------------------------------------------------------------ the table
+
+const CViewPlayer::TimerEntry *CViewPlayer::Find(UINT_PTR id) const {
+  for (size_t i = 0; i < timerCount_; ++i) {
+    if (timers_[i].id == id) return &timers_[i];
+  }
+  return nullptr;
+}
+
+bool CViewPlayer::AddTimer(UINT_PTR id, TimerHandler handler) {
+  if (Find(id) || timerCount_ == timers_.size() || !handler) return false;
+  timers_[timerCount_++] = TimerEntry{id, handler};
+  return true;
+}
+
+bool CViewPlayer::StartTimer(UINT_PTR id, UINT milliseconds) {
+  if (!Find(id) || !window_) return false;
+  return ::SetTimer(window_, id, milliseconds, nullptr) != 0;
+}
+
+void CViewPlayer::StopTimer(UINT_PTR id) {
+  if (window_) ::KillTimer(window_, id);
+}
+
+void CViewPlayer::StopAllTimers() {
+  for (size_t i = 0; i < timerCount_; ++i) StopTimer(timers_[i].id);
+}
+
+bool CViewPlayer::OnTimer(UINT_PTR id) {
+  const TimerEntry *entry = Find(id);
+  if (!entry) return false;
+  entry->handler();
+  return true;
+}
+
+// ---------------------------------------------------------- frame steps
+
+UINT_PTR CViewPlayer::StepTimerOf(CPhotoBase *photo) {
+  if (!photo) return 0;
+  const int type = photo->GetType();
+  if (type == kPhotoGif) return kFrameTimer;
+  if (type == kPhotoTiff) return kPageTimer;
+  return 0;
+}
+
+void CViewPlayer::FrameDue(CPhotoBase *photo, int delayMs) {
+  const UINT_PTR id = StepTimerOf(photo);
+  if (id == 0 || delayMs <= 0) return;
+  StartTimer(id, static_cast<UINT>(delayMs));
+}
+
+void CViewPlayer::StopFrameSteps() {
+  StopTimer(kFrameTimer);
+  StopTimer(kPageTimer);
+  JoinFrameStep();
+}
+
+void CViewPlayer::JoinFrameStep() {
+  if (!stepThread_) return;
+  WaitForSingleObjectServingSends(stepThread_, INFINITE);
+  CloseHandle(stepThread_);
+  stepThread_ = nullptr;
+  stepped_ = nullptr;
+  stepTimer_ = 0;
+}
+
+void CViewPlayer::StepOnTick(UINT_PTR id) {
+  CPhotoBase *photo = view_.Photo();
+  if (StepTimerOf(photo) != id) return;
+  // The slideshow's pictures show their first frame only.
+  if (view_.SlideshowOn()) {
+    StopTimer(id);
+    return;
+  }
+  if (IsBusy()) return;
+  // The previous step has ended (it cleared busy); release its thread.
+  JoinFrameStep();
+  SetBusy();
+  // The photo stops counting as ready from the tick on (the step thread
+  // clears it too), so whatever runs on this thread before the step ends
+  // sees it stepping, whenever the thread gets going.
+  photo->ready = false;
+  stepped_ = photo;
+  stepTimer_ = id;
+  DWORD threadId = 0;
+  HANDLE thread = CreateThread(nullptr, 0, &CViewPlayer::StepMain, this, 0, &threadId);
+  if (!thread) {
+    stepped_ = nullptr;
+    stepTimer_ = 0;
+    photo->ready = true;
+    ClearBusy();
+    return;
+  }
+  stepThread_ = thread;
+  ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE);
+}
+
+DWORD CViewPlayer::StepMain(LPVOID player) {
+  static_cast<CViewPlayer *>(player)->RunStep();
+  return 0;
+}
+
+void CViewPlayer::RunStep() {
+  // The window thread neither replaces the current photo nor destroys the
+  // view before it has joined this thread, so the photo stays valid.
+  CPhotoBase *photo = stepped_;
+  photo->ready = false;
+  if (photo->NextFrame() == 0) ::KillTimer(window_, stepTimer_);
+  // The new frame reaches the screen now rather than at the next tick, so
+  // what is shown after a tick does not depend on timing.
+  ::InvalidateRect(window_, nullptr, FALSE);
+  // The photo is ready again before the view stops counting as busy, so
+  // whoever sees busy clear may replace it.
+  photo->ready = true;
+  ClearBusy();
+}
