@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,7 +52,14 @@ class TestPhoto : public CPhotoBase {
     ++decodes;
     return decodeResult;
   }
+  int NextFrame() override {
+    if (duringStep) duringStep();
+    return 1;
+  }
+  // Plays like an animation: further frames follow the first picture.
+  void PlayFrames() { abilities_.sequence = PhotoSequence::kFrames; }
 
+  std::function<void()> duringStep;
   int renders = 0;
   int decodes = 0;
   uint32_t decodeResult = 0;
@@ -152,10 +160,30 @@ TEST_F(PhotoTest, RotationIsAbsoluteNormalisedAndQuarterTurnsOnly) {
 
 TEST_F(PhotoTest, AnimatedPicturesTurnOnlyAfterTheirFirstRun) {
   TestPhoto p(64, 48);
-  p.type = kPhotoGif;
+  p.PlayFrames();
   EXPECT_EQ(p.Rotate(90), LX_E_BUSY);
   p.cycleDone = true;
   EXPECT_EQ(p.Rotate(90), 0u);
+}
+
+// While a frame step runs NextFrame the user operations refuse as during a
+// load, and the photo is not ready; both end with the step.
+TEST_F(PhotoTest, FrameStepRefusesUserStepsWhileItRuns) {
+  TestPhoto p(640, 480);
+  p.PlayFrames();
+  p.cycleDone = true;
+  ASSERT_TRUE(p.CommonTailForTest(1.0));
+  std::vector<uint32_t> during;
+  p.duringStep = [&] {
+    EXPECT_FALSE(p.ready);
+    during = {p.Zoom(1), p.Zoom10(), p.Rotate(90), p.Pan(5, 5), p.Refit()};
+  };
+  p.BeginFrameStep();
+  EXPECT_FALSE(p.ready);
+  EXPECT_EQ(p.StepFrame(), 1);
+  EXPECT_EQ(during, std::vector<uint32_t>(5, LX_E_BUSY));
+  EXPECT_TRUE(p.ready);
+  EXPECT_EQ(p.Zoom(1), LX_OK);
 }
 
 TEST_F(PhotoTest, EmptyPhotoRefusesEveryStep) {

@@ -106,12 +106,14 @@ CJpegPhoto::CJpegPhoto(HWND view) : CPhotoBase(view) {
   BindCodec();
   bitsPerPixel = 16;
   type = kPhotoJpeg;
+  abilities_.rowsInBands = true;
 }
 
 CJpegPhoto::CJpegPhoto(HWND view, const JpegCodecEntries &entries) : CPhotoBase(view), codec(entries) {
   testCodec_ = true;
   bitsPerPixel = 16;
   type = kPhotoJpeg;
+  abilities_.rowsInBands = true;
 }
 
 CJpegPhoto::~CJpegPhoto() {

@@ -23,6 +23,7 @@ int PathChars(LPCWSTR p) {
 
 CTiffPhoto::CTiffPhoto(HWND view) : CPhotoBase(view) {
   type = kPhotoTiff;
+  abilities_.sequence = PhotoSequence::kPages;
   BindCodec();
 }
 
@@ -136,8 +137,6 @@ int CTiffPhoto::NextFrame() {
   }
   if (!library_.IsLoaded()) return 0;
   ++pageIndex_;
-  ready = false;
-  stepping_ = true;
   ReadPage page;
   if (ReadPageData(pageIndex_, 4, &page) == LX_OK) {
     BufferLock lock(this);
@@ -146,8 +145,6 @@ int CTiffPhoto::NextFrame() {
     // The last page failed: the sequence has ended, on the page shown last.
     cycleDone = true;
   }
-  stepping_ = false;
-  ready = true;
   return 1;
 }
 
@@ -222,8 +219,3 @@ uint32_t CTiffPhoto::GetFileInfo(LPCWSTR filePath, int *w, int *h) {
   return LX_OK;
 }
 
-uint32_t CTiffPhoto::Zoom(int zoomIn) { return Stepping() ? LX_E_BUSY : CPhotoBase::Zoom(zoomIn); }
-uint32_t CTiffPhoto::Zoom10() { return Stepping() ? LX_E_BUSY : CPhotoBase::Zoom10(); }
-uint32_t CTiffPhoto::Rotate(int angle) { return Stepping() ? LX_E_BUSY : CPhotoBase::Rotate(angle); }
-uint32_t CTiffPhoto::Pan(int dx, int dy) { return Stepping() ? LX_E_BUSY : CPhotoBase::Pan(dx, dy); }
-uint32_t CTiffPhoto::Refit() { return Stepping() ? LX_E_BUSY : CPhotoBase::Refit(); }

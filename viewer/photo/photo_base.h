@@ -46,6 +46,23 @@ enum PhotoType : int32_t {
   kPhotoUnknown = -1,
 };
 
+// What a photo steps through after its first picture.
+enum class PhotoSequence {
+  kStill,   // one picture
+  kFrames,  // an animation: frames stepped by the view's frame timer
+  kPages,   // a document: pages stepped by the view's page timer
+};
+
+// What a photo's class can do, told once by its constructor. The view, its
+// player and the handle ask these questions instead of testing the format
+// code.
+struct PhotoAbilities {
+  PhotoSequence sequence = PhotoSequence::kStill;
+  // Rows may arrive band by band while the picture loads, each band shown
+  // as it comes, so the view clears what the previous picture left first.
+  bool rowsInBands = false;
+};
+
 // An owned block of bytes whose allocation failure is a result, not an
 // abort: Allocate returns false and leaves the block empty.
 class ByteBlock {
@@ -119,6 +136,26 @@ class CPhotoBase {
   CWndPhotoView *OwnerView() const { return ownerView; }
   HWND ViewWindow() const { return viewWindow; }
   bool IsLoading() const { return loadThread.load() != nullptr; }
+  // Set while a frame step runs NextFrame; the user operations refuse then
+  // as they do during a load.
+  bool IsStepping() const { return stepping_.load(); }
+
+  // ---- what the photo can do
+  // Further frames or pages follow the first picture.
+  bool HasFrames() const { return abilities_.sequence != PhotoSequence::kStill; }
+  PhotoSequence Sequence() const { return abilities_.sequence; }
+  bool RowsArriveInBands() const { return abilities_.rowsInBands; }
+
+  // ---- the frame step, driven by the view's player
+  // At a frame or page tick, on the window thread: the photo stops counting
+  // as ready until the step has ended.
+  void BeginFrameStep() { ready = false; }
+  // The step could not start: ready again.
+  void CancelFrameStep() { ready = true; }
+  // On the step thread: NextFrame, with the user operations refused while
+  // it runs and ready set again at its end. Returns NextFrame's answer (0:
+  // no further frame).
+  int StepFrame();
 
   // Ends a running load: sets stopRequested and waits for the load thread
   // (and any earlier one still finishing) while serving its sends.
@@ -191,6 +228,13 @@ class CPhotoBase {
   BITMAPINFOHEADER *Header() const { return reinterpret_cast<BITMAPINFOHEADER *>(displayHeader.get()); }
 
  protected:
+  // Told by the format class's constructor.
+  PhotoAbilities abilities_;
+
+  // True while a user operation must refuse (LX_E_BUSY): a load or a frame
+  // step runs, or no picture is held.
+  bool RefusesUserSteps() const { return IsLoading() || IsStepping() || empty; }
+
   // The common tail of Zoom, Zoom10, Rotate and Refit: Layout(factor),
   // PrepareBuffer, Render, RotateBuffer when turned, then WM_PHOTO_REDRAW
   // with the reason and GetImageRect.
@@ -236,6 +280,7 @@ class CPhotoBase {
   std::atomic<uint32_t> loadGeneration_{0};
   // Load threads not yet joined; touched only by the owner's thread.
   std::vector<HANDLE> workers_;
+  std::atomic<bool> stepping_{false};
 };
 
 // The process-wide decode lock: every load holds it for its whole length,

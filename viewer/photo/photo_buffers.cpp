@@ -142,11 +142,11 @@ HBITMAP CPhotoBase::GetBitmap() {
   BITMAPINFOHEADER *h = Header();
   if (h == nullptr || !displayBuffer) return nullptr;
   ScreenDcOwner screen;
-  // BMP and TIFF display headers say "bottom up" although the rows are top
-  // first; the sign is turned while the bitmap is made.
-  const bool invert = type == kPhotoBmp || type == kPhotoTiff;
-  HeaderShape shape(h, h->biWidth, invert ? -h->biHeight : h->biHeight);
-  const int64_t rows = h->biHeight < 0 ? -int64_t(h->biHeight) : h->biHeight;
+  // The display buffer's rows are top first in every format, though some
+  // display headers (BMP, TIFF) give a positive height: the bitmap is made
+  // top-down whatever the header's sign.
+  const LONG rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+  HeaderShape shape(h, h->biWidth, -rows);
   bitmap = MakeBitmap(screen.get(), h, displayBuffer, RowLength(h->biBitCount, h->biWidth) * uint64_t(rows));
   return bitmap;
 }

@@ -105,9 +105,9 @@ void CWndPhotoView::ForwardToParent(UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CWndPhotoView::OnPhotoLoadStart(WPARAM wp, LPARAM lp) {
   if (!slideshowOn_) ForwardToParent(WM_PHOTO_LOADSTART, wp, lp);
   player_.SetBusy();
-  // A JPEG picture arrives band by band: clear what the previous picture
-  // left so the bands are not drawn over it.
-  if (photo_ && !slideshowOn_ && photo_->GetType() == kPhotoJpeg) {
+  // A picture that arrives band by band is not drawn over what the
+  // previous picture left.
+  if (photo_ && !slideshowOn_ && photo_->RowsArriveInBands()) {
     CWindowDC dc(this);
     FillClient(dc.m_hDC);
   }

@@ -51,9 +51,11 @@ bool CViewPlayer::OnTimer(UINT_PTR id) {
 
 UINT_PTR CViewPlayer::StepTimerOf(CPhotoBase *photo) {
   if (!photo) return 0;
-  const int type = photo->GetType();
-  if (type == kPhotoGif) return kFrameTimer;
-  if (type == kPhotoTiff) return kPageTimer;
+  switch (photo->Sequence()) {
+    case PhotoSequence::kFrames: return kFrameTimer;
+    case PhotoSequence::kPages: return kPageTimer;
+    case PhotoSequence::kStill: break;
+  }
   return 0;
 }
 
@@ -90,10 +92,10 @@ void CViewPlayer::StepOnTick(UINT_PTR id) {
   // The previous step has ended (it cleared busy); release its thread.
   JoinFrameStep();
   SetBusy();
-  // The photo stops counting as ready from the tick on (the step thread
-  // clears it too), so whatever runs on this thread before the step ends
-  // sees it stepping, whenever the thread gets going.
-  photo->ready = false;
+  // The photo stops counting as ready from the tick on, so whatever runs
+  // on this thread before the step ends sees it stepping, whenever the
+  // thread gets going.
+  photo->BeginFrameStep();
   stepped_ = photo;
   stepTimer_ = id;
   DWORD threadId = 0;
@@ -101,7 +103,7 @@ void CViewPlayer::StepOnTick(UINT_PTR id) {
   if (!thread) {
     stepped_ = nullptr;
     stepTimer_ = 0;
-    photo->ready = true;
+    photo->CancelFrameStep();
     ClearBusy();
     return;
   }
@@ -117,14 +119,11 @@ DWORD CViewPlayer::StepMain(LPVOID player) {
 void CViewPlayer::RunStep() {
   // The window thread neither replaces the current photo nor destroys the
   // view before it has joined this thread, so the photo stays valid.
-  CPhotoBase *photo = stepped_;
-  photo->ready = false;
-  if (photo->NextFrame() == 0) ::KillTimer(window_, stepTimer_);
+  // The photo is ready again when StepFrame returns, before the view stops
+  // counting as busy, so whoever sees busy clear may replace it.
+  if (stepped_->StepFrame() == 0) ::KillTimer(window_, stepTimer_);
   // The new frame reaches the screen now rather than at the next tick, so
   // what is shown after a tick does not depend on timing.
   ::InvalidateRect(window_, nullptr, FALSE);
-  // The photo is ready again before the view stops counting as busy, so
-  // whoever sees busy clear may replace it.
-  photo->ready = true;
   ClearBusy();
 }
