@@ -252,7 +252,7 @@ TEST_P(FrameTimerTest, StepsOneFramePerTickUntilTheLast) {
   Idle();
   EXPECT_EQ(photo->steps, 1);
   EXPECT_NE(photo->stepThread, GetCurrentThreadId());
-  EXPECT_TRUE(photo->ready);
+  EXPECT_TRUE(photo->IsReady());
   EXPECT_FALSE(view_->IsBusy());
   plathost::RunFor(static_cast<DWORD>(fc.delay));
   Idle();
@@ -260,7 +260,7 @@ TEST_P(FrameTimerTest, StepsOneFramePerTickUntilTheLast) {
   plathost::RunFor(static_cast<DWORD>(fc.delay * 5));
   Idle();
   EXPECT_EQ(photo->steps, 2);
-  EXPECT_TRUE(photo->ready);
+  EXPECT_TRUE(photo->IsReady());
   EXPECT_FALSE(view_->IsBusy());
 }
 

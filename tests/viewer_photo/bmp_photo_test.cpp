@@ -65,7 +65,7 @@ class BmpPhotoTest : public testing::Test {
 TEST_F(BmpPhotoTest, RenderKeepsTheSourceInsideThePictureAsPosInfoReports) {
   TestBmp p;
   ASSERT_EQ(p.DecodeFile(Pattern640x480()), 0u);
-  EXPECT_FALSE(p.empty);
+  EXPECT_FALSE(p.IsEmpty());
   EXPECT_EQ(p.bitsPerPixel, 24);
   EXPECT_EQ(p.bufferWidth, 240);
   EXPECT_EQ(p.placementY, 70);
@@ -117,7 +117,7 @@ TEST_P(BadBmpPhoto, DecodeFailsWithItsCode) {
   TestBmp p;
   EXPECT_EQ(p.DecodeFile(picture::CorpusDir() + "/bad/" + GetParam().file), GetParam().code);
   if (GetParam().code != 0) {
-    EXPECT_TRUE(p.empty);
+    EXPECT_TRUE(p.IsEmpty());
     EXPECT_FALSE(p.sourcePixels);
   }
 }
@@ -169,7 +169,7 @@ TEST_P(CorpusThumbnail, AtItsOwnSizeIsTheReferencePicture) {
   DeleteObject(AsGdiObj(bmp));
   ASSERT_TRUE(picture::LoadPng(picture::CorpusDir() + "/ref/" + row.file + ".png", &ref));
   EXPECT_LE(picture::MaxRgb565Difference(got, ref), 1);
-  EXPECT_TRUE(p.empty);  // Close ran
+  EXPECT_TRUE(p.IsEmpty());  // Close ran
 }
 
 std::vector<picture::ManifestRow> ValidBmps() {
@@ -301,10 +301,10 @@ TEST_F(BmpPhotoTest, DrawDuringALoadIsSafe) {
           p.Draw(dc);
           int w = 0, h = 0;
           p.GetPosInfo(&w, nullptr, &h);
-          return p.ready.load() && !p.IsLoading();
+          return p.IsReady() && !p.IsLoading();
         },
         20000));
-    EXPECT_EQ(p.loadFailed, 0);
+    EXPECT_FALSE(p.LoadFailed());
     EXPECT_EQ(p.Draw(dc), 1);
     ReleaseDC(window, dc);
   }

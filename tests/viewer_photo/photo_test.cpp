@@ -30,6 +30,12 @@ class TestPhoto : public CPhotoBase {
   }
   ~TestPhoto() override { StopLoad(); }
 
+  // The tests set and read the photo's flags directly.
+  using CPhotoBase::cycleDone;
+  using CPhotoBase::empty;
+  using CPhotoBase::loadFailed;
+  using CPhotoBase::ready;
+
   // The fitting layout and render a format's Decode ends with.
   bool CommonTailForTest(double factor) { return LayoutAndRender(factor); }
 
@@ -58,6 +64,22 @@ class TestPhoto : public CPhotoBase {
   }
   // Plays like an animation: further frames follow the first picture.
   void PlayFrames() { abilities_.sequence = PhotoSequence::kFrames; }
+  // Records the detail-mode slots and the flags they find.
+  uint32_t EnterDetail(int mode) override {
+    detailCalls.push_back({'E', mode, IsReduced(), InDetailMode()});
+    return 0x1234;
+  }
+  int LeaveDetail(int reason) override {
+    detailCalls.push_back({'L', reason, IsReduced(), InDetailMode()});
+    return 1;
+  }
+  struct DetailCall {
+    char slot;
+    int argument;
+    bool reduced, detail;
+    bool operator==(const DetailCall &) const = default;
+  };
+  std::vector<DetailCall> detailCalls;
 
   std::function<void()> duringStep;
   int renders = 0;
@@ -186,6 +208,21 @@ TEST_F(PhotoTest, FrameStepRefusesUserStepsWhileItRuns) {
   EXPECT_EQ(p.Zoom(1), LX_OK);
 }
 
+// The view only asks: the photo sets its own flags before it calls the
+// slot, and leaving is nothing outside detail mode.
+TEST_F(PhotoTest, DetailModeIsThePhotosOwnState) {
+  using Call = TestPhoto::DetailCall;
+  TestPhoto p(640, 480);
+  EXPECT_EQ(p.ShowReduced(kDetailExitZoomIn), 0);
+  EXPECT_TRUE(p.detailCalls.empty());
+  EXPECT_EQ(p.ShowFullResolution(1), 0x1234u);
+  EXPECT_TRUE(p.InDetailMode());
+  EXPECT_EQ(p.ShowReduced(kDetailExitDoubleTap), 1);
+  EXPECT_FALSE(p.InDetailMode());
+  EXPECT_TRUE(p.IsReduced());
+  EXPECT_EQ(p.detailCalls, (std::vector<Call>{{'E', 1, false, true}, {'L', kDetailExitDoubleTap, true, false}}));
+}
+
 TEST_F(PhotoTest, EmptyPhotoRefusesEveryStep) {
   TestPhoto p(640, 480);
   p.empty = true;
@@ -281,7 +318,7 @@ class LoadTest : public PhotoTest {
     PhotoTest::TearDown();
   }
   bool WaitReady(CPhotoBase &p) {
-    return plathost::PumpUntil([&] { return p.ready.load() && !p.IsLoading(); }, 20000);
+    return plathost::PumpUntil([&] { return p.IsReady() && !p.IsLoading(); }, 20000);
   }
   HWND window_ = nullptr;
 };

@@ -57,7 +57,7 @@ uint32_t CViewerHandle::OpenFile(LPCWSTR path) {
 
   if (photo_) {
     // A load or frame step of the current photo still runs: drop the request.
-    if (!photo_->ready.load()) return result = LX_E_BUSY;
+    if (!photo_->IsReady()) return result = LX_E_BUSY;
     // An animated picture stops stepping; a step under way ends first.
     view_->Player().StopFrameSteps();
     DestroyPhoto();

@@ -458,24 +458,22 @@ int CJpegPhoto::GetHeight() {
 // ------------------------------------------------------------ detail mode
 
 void CJpegPhoto::LeaveDetailFirst(int reason) {
-  if (!detailMode || IsLoading() || empty) return;
-  reduced = 1;
-  detailMode = 0;
-  LeaveDetail(reason);
+  if (IsLoading() || empty) return;
+  ShowReduced(reason);
 }
 
 uint32_t CJpegPhoto::Zoom(int zoomIn) {
-  LeaveDetailFirst(zoomIn ? 1 : 0);
+  LeaveDetailFirst(zoomIn ? kDetailExitZoomIn : kDetailExitZoomOut);
   return CPhotoBase::Zoom(zoomIn);
 }
 
 uint32_t CJpegPhoto::Zoom10() {
-  LeaveDetailFirst(1);
+  LeaveDetailFirst(kDetailExitZoomIn);
   return CPhotoBase::Zoom10();
 }
 
 uint32_t CJpegPhoto::Rotate(int angle) {
-  LeaveDetailFirst(1);
+  LeaveDetailFirst(kDetailExitZoomIn);
   return CPhotoBase::Rotate(angle);
 }
 

@@ -46,6 +46,13 @@ enum PhotoType : int32_t {
   kPhotoUnknown = -1,
 };
 
+// Why a photo leaves detail mode (LeaveDetail, ShowReduced).
+enum DetailExit : int {
+  kDetailExitZoomOut = 0,
+  kDetailExitZoomIn = 1,
+  kDetailExitDoubleTap = 2,
+};
+
 // What a photo steps through after its first picture.
 enum class PhotoSequence {
   kStill,   // one picture
@@ -140,6 +147,29 @@ class CPhotoBase {
   // as they do during a load.
   bool IsStepping() const { return stepping_.load(); }
 
+  // ---- the flags, read-only from outside
+  // No decoded picture is held.
+  bool IsEmpty() const { return empty.load(); }
+  // A load has ended and no frame step runs.
+  bool IsReady() const { return ready.load(); }
+  // Decoded at a reduced scale and shown from the reduced picture.
+  bool IsReduced() const { return reduced.load() != 0; }
+  // Shown at full resolution from regions (a reduced picture's detail mode).
+  bool InDetailMode() const { return detailMode.load() != 0; }
+  bool LoadFailed() const { return loadFailed.load() != 0; }
+  // The frame or page sequence has been shown to its end.
+  bool CycleDone() const { return cycleDone.load(); }
+
+  // ---- detail mode, at the view's request
+  // A picture decoded at a reduced scale shown at full resolution: clears
+  // reduced, sets detailMode and calls EnterDetail(mode); its result.
+  uint32_t ShowFullResolution(int mode);
+  // Back to the reduced picture before a zoom step or at a double tap
+  // (reason 0 zoom out, 1 zoom in, 2 double tap): sets reduced, clears
+  // detailMode and calls LeaveDetail(reason). Nothing outside detail mode
+  // (returns 0).
+  int ShowReduced(int reason);
+
   // ---- what the photo can do
   // Further frames or pages follow the first picture.
   bool HasFrames() const { return abilities_.sequence != PhotoSequence::kStill; }
@@ -191,8 +221,13 @@ class CPhotoBase {
     const CPhotoBase *photo_;
   };
 
-  // ---- members (the device's order, then ours)
+  // ---- members (the device's order, then ours). The flags are the
+  // photo's own state: readable by everyone through the queries above,
+  // written only by the photo itself and its format class.
+ protected:
   std::atomic<bool> empty{true};
+
+ public:
   HWND viewWindow = nullptr;
   int32_t type = kPhotoUnknown;
   WCHAR path[MAX_PATH] = {};
@@ -215,6 +250,8 @@ class CPhotoBase {
   std::atomic<HANDLE> loadThread{nullptr};
   std::atomic<DWORD> loadThreadId{0};
   CWndPhotoView *ownerView = nullptr;
+
+ protected:
   std::atomic<int32_t> reduced{0};
   std::atomic<int32_t> loadFailed{0};
   std::atomic<int32_t> detailMode{0};
@@ -225,6 +262,7 @@ class CPhotoBase {
   // thread stops at its next step and touches nothing after.
   std::atomic<bool> stopRequested{false};
 
+ public:
   BITMAPINFOHEADER *Header() const { return reinterpret_cast<BITMAPINFOHEADER *>(displayHeader.get()); }
 
  protected:

@@ -85,6 +85,25 @@ int CPhotoBase::StepFrame() {
   return more;
 }
 
+uint32_t CPhotoBase::ShowFullResolution(int mode) {
+  {
+    BufferLock lock(this);
+    reduced = 0;
+    detailMode = 1;
+  }
+  return EnterDetail(mode);
+}
+
+int CPhotoBase::ShowReduced(int reason) {
+  {
+    BufferLock lock(this);
+    if (!detailMode) return 0;
+    reduced = 1;
+    detailMode = 0;
+  }
+  return LeaveDetail(reason);
+}
+
 uint32_t CPhotoBase::Zoom(int zoomIn) {
   if (RefusesUserSteps()) return LX_E_BUSY;
   const int allowed = zoomIn != 0 ? CanZoomIn() : CanZoomOut();

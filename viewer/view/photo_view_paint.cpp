@@ -10,7 +10,7 @@ void CWndPhotoView::OnPaint() {
   if (slideshowPhoto_) {
     slideshowPhoto_->Draw(dc.m_hDC);
   } else if (photo_) {
-    if (photo_->reduced.load() == 1 && oneToOne_ == 1) {
+    if (photo_->IsReduced() && oneToOne_ == 1) {
       photo_->DrawAlternate(dc.m_hDC);
     } else {
       photo_->Draw(dc.m_hDC);
