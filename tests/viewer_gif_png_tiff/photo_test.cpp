@@ -65,7 +65,7 @@ corpus::Rgb DisplayRgb(CPhotoBase &p) {
   out.height = p.bufferHeight;
   out.rgb.resize(size_t(out.width) * out.height * 3);
   const auto *table = reinterpret_cast<const RGBQUAD *>(p.displayHeader.get() + h->biSize);
-  const uint64_t stride = CPhotoBase::RowLength(h->biBitCount, out.width);
+  const uint64_t stride = zr::DibRowBytes(h->biBitCount, out.width);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
       const uint8_t *row = p.displayBuffer.get() + y * stride;
@@ -442,7 +442,9 @@ TEST_P(OddShapes, LayOutRenderAndTurn) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OddShapes,
                          ::testing::Values(ShapeRow{"one_by_one", 1, 1}, ShapeRow{"tall_70x1000", 70, 1000},
-                                           ShapeRow{"wide_1000x1", 1000, 1}),
+                                           ShapeRow{"wide_1000x1", 1000, 1},
+                                           // Beyond any cap by side, within the caps by pixels.
+                                           ShapeRow{"wide_65535x1", 65535, 1}, ShapeRow{"tall_1x65535", 1, 65535}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -86,7 +86,7 @@ int Clamp(int v, int lo, int hi) { return std::min(hi, std::max(lo, v)); }
 
 ColourError Compare(const CJpegPhoto &p, const RgbImage &ref) {
   const int bw = p.bufferWidth, bh = p.bufferHeight;
-  const int row = int(CPhotoBase::RowLength(p.bitsPerPixel, bw));
+  const int row = int(zr::DibRowBytes(p.bitsPerPixel, bw));
   const uint8_t *buf = p.displayBuffer.get();
   double sum = 0;
   int64_t good = 0, n = 0;

@@ -84,7 +84,7 @@ TEST_F(BmpPhotoTest, RenderKeepsTheSourceInsideThePictureAsPosInfoReports) {
   ASSERT_EQ(p.Zoom10(), 0u);
   p.GetPosInfo(&percent, &x, &y);
   EXPECT_EQ(percent, 100);
-  const uint8_t *row = p.displayBuffer.get() + CPhotoBase::RowLength(24, p.bufferWidth) * 7;
+  const uint8_t *row = p.displayBuffer.get() + zr::DibRowBytes(24, p.bufferWidth) * 7;
   EXPECT_EQ(row[3 * 5 + 0], uint8_t(x + 5));
   EXPECT_EQ(row[3 * 5 + 1], uint8_t(y + 7));
 }
@@ -95,7 +95,7 @@ TEST_F(BmpPhotoTest, TinyPictureZoomedOutStillRendersOneSourcePixel) {
   EXPECT_EQ(p.bufferWidth, 240);
   EXPECT_EQ(p.Render(), 1);
   const uint8_t *px = p.displayBuffer.get();
-  const uint8_t *last = px + CPhotoBase::RowLength(24, p.bufferWidth) * (p.bufferHeight - 1);
+  const uint8_t *last = px + zr::DibRowBytes(24, p.bufferWidth) * (p.bufferHeight - 1);
   EXPECT_EQ(std::vector<uint8_t>(px, px + 3), std::vector<uint8_t>(last, last + 3));
 }
 
@@ -103,7 +103,7 @@ TEST_F(BmpPhotoTest, TurnedSubBytePictureHasItsOwnRotationShape) {
   TestBmp p;
   ASSERT_EQ(p.DecodeFile(picture::CorpusDir() + "/bmp/pal1_33x5.bmp"), 0u);
   ASSERT_EQ(p.Rotate(90), 0u);
-  EXPECT_EQ(p.rotationBuffer.size(), CPhotoBase::RowLength(1, p.bufferHeight) * uint64_t(p.bufferWidth));
+  EXPECT_EQ(p.rotationBuffer.size(), zr::DibRowBytes(1, p.bufferHeight) * uint64_t(p.bufferWidth));
   EXPECT_EQ(p.RotateBuffer(), 1);
 }
 
@@ -234,7 +234,7 @@ LRESULT PlainProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowPr
 
 // The display buffer's pixel (x, y) as 8-bit red, green, blue.
 std::array<uint8_t, 3> BufferPixel(const CPhotoBase &p, int x, int y) {
-  const uint8_t *px = p.displayBuffer.get() + CPhotoBase::RowLength(24, p.bufferWidth) * uint64_t(y) + 3 * x;
+  const uint8_t *px = p.displayBuffer.get() + zr::DibRowBytes(24, p.bufferWidth) * uint64_t(y) + 3 * x;
   return {px[2], px[1], px[0]};
 }
 

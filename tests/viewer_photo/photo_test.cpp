@@ -249,7 +249,7 @@ TEST_F(PhotoTest, NewBuffersStartZeroed) {
   EXPECT_EQ(h->biSize, 52u);
   EXPECT_EQ(h->biHeight, -p.bufferHeight);
   EXPECT_EQ(h->biCompression, uint32_t(BI_BITFIELDS));
-  EXPECT_EQ(p.DisplayRowLength(), int(CPhotoBase::RowLength(16, p.bufferWidth)));
+  EXPECT_EQ(p.DisplayRowLength(), int(zr::DibRowBytes(16, p.bufferWidth)));
 }
 
 TEST_F(PhotoTest, StepThatCannotAllocateItsBuffersIsUndone) {

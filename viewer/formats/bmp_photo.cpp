@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint64_t kMemoryReserve = 2u * 1024u * 1024u;
-
 // A picture file opened for reading, shared for reading, existing only.
 class BmpFileSource : public BmpSource {
  public:
@@ -57,11 +55,6 @@ class BmpFileSource : public BmpSource {
   HANDLE file_;
 };
 
-// The decode's memory check: a block needs less than the available memory
-// plus the reserve (compared in 64 bits; the available figure may be
-// capped at 0xFFFFFFFF).
-bool FitsMemory(uint64_t bytes) { return bytes < CPhotoBase::AvailableMemory() + kMemoryReserve; }
-
 // A path that fits the path buffer with its terminator, else 0.
 size_t UsablePathLength(LPCWSTR p) {
   if (p == nullptr) return 0;
@@ -103,7 +96,7 @@ uint32_t CBmpPhoto::ReadPicture() {
 
   const uint64_t headerBytes = layout.HeaderBlockBytes();
   ByteBlock header;
-  if (!FitsMemory(headerBytes) || !header.Allocate(headerBytes)) return LX_E_MEMORY;
+  if (!FitsAvailableMemory(headerBytes) || !header.Allocate(headerBytes)) return LX_E_MEMORY;
   status = ReadBmpHeaderBlock(file, layout, header.get(), header.size());
   if (status != BmpStatus::kOk) return BmpResultCode(status);
 
@@ -112,7 +105,7 @@ uint32_t CBmpPhoto::ReadPicture() {
     sourcePixels.Reset();
   }
   const uint64_t pixelBytes = layout.PixelBytes();
-  if (!FitsMemory(pixelBytes)) return LX_E_MEMORY;
+  if (!FitsAvailableMemory(pixelBytes)) return LX_E_MEMORY;
   // A plain file too short for its rows would fail on its first short row;
   // saying so now spares allocating a block the file cannot fill.
   status = CheckBmpPixelsPresent(file, layout);
@@ -144,7 +137,7 @@ uint32_t CBmpPhoto::Decode() {
 int CBmpPhoto::PrepareBuffer() {
   BufferLock lock(this);
   if (!sourceHeader || bufferWidth < 1 || bufferHeight < 1) return 0;
-  const uint64_t imageBytes = RowLength(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
+  const uint64_t imageBytes = zr::DibRowBytes(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
   if (imageBytes > UINT32_MAX) return 0;
   ByteBlock header;
   if (!header.Allocate(sourceHeaderSize)) return 0;
@@ -182,9 +175,9 @@ int CBmpPhoto::Render() {
   sourceX = std::max(sourceX, 0);
   sourceY = std::max(sourceY, 0);
 
-  const StretchSource src = {sourcePixels.get(), sourcePixels.size(), RowLength(bitsPerPixel, width), int(width),
+  const StretchSource src = {sourcePixels.get(), sourcePixels.size(), zr::DibRowBytes(bitsPerPixel, width), int(width),
                              int(height)};
-  const StretchTarget dst = {displayBuffer.get(), displayBuffer.size(), RowLength(bitsPerPixel, bufferWidth),
+  const StretchTarget dst = {displayBuffer.get(), displayBuffer.size(), zr::DibRowBytes(bitsPerPixel, bufferWidth),
                              bufferWidth, bufferHeight};
   return StretchPoint(src, sourceX, sourceY, sw, sh, bitsPerPixel, dst) ? 1 : 0;
 }

@@ -76,7 +76,7 @@ bool CGifPhoto::DecodeOneFrame() {
 photo_frame::Built CGifPhoto::BuildCurrentFrame(photo_frame::OwnedFrame *out) {
   // Every frame covers the logical screen of the picture record.
   return photo_frame::BuildFrame(composite::FromRecord(record_), info_.picture.width, info_.picture.height,
-                                 kBackground, out);
+                                 kBackground, zr::PictureFormat::kGif, out);
 }
 
 void CGifPhoto::TakeFrame(photo_frame::OwnedFrame &&frame) {

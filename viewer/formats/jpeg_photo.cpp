@@ -12,8 +12,8 @@
 namespace {
 
 constexpr uint64_t kMiB = uint64_t(1) << 20;
-// Sides beyond this cannot be held at any scale the codec offers.
-constexpr uint64_t kMaxSide = uint64_t(1) << 20;
+// No JPEG file has a longer side; the estimate below stays exact in 64 bits.
+constexpr uint64_t kMaxSide = zr::CapsOf(zr::PictureFormat::kJpeg).maxSide;
 constexpr int kReasonProgress = 1;
 constexpr int kReasonZoom = 2;
 constexpr int kReasonPan = 3;

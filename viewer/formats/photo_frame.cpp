@@ -1,6 +1,7 @@
 #include "formats/photo_frame.h"
 #include "photo/gdi_owners.h"
 #include "photo/rotate_kernels.h"
+#include "zr/picture_size.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,20 +44,15 @@ std::vector<uint8_t> InfoWithHeight(const BITMAPINFOHEADER *info, LONG height) {
 
 }  // namespace
 
-bool SizeWithinCaps(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxPixels;
-}
-
 Built BuildFrame(const composite::FrameView &f, int compositeWidth, int compositeHeight, uint32_t background,
-                 OwnedFrame *out) {
+                 zr::PictureFormat format, OwnedFrame *out) {
   *out = OwnedFrame();
   if (composite::Validate(f, compositeWidth, compositeHeight) != composite::Check::kOk) return Built::kInvalid;
   const BITMAPINFOHEADER &h = *f.header;
   if (composite::IsPassThrough(f)) {
-    if (!SizeWithinCaps(h.biWidth, h.biHeight)) return Built::kInvalid;
+    if (!zr::WithinCaps(format, h.biWidth, h.biHeight)) return Built::kInvalid;
     const uint32_t tableBytes = h.biClrUsed * 4;  // validated: within the palette length, at most 256 entries
-    const uint64_t imageBytes = CPhotoBase::RowLength(h.biBitCount, h.biWidth) * uint64_t(h.biHeight);
+    const uint64_t imageBytes = zr::DibRowBytes(h.biBitCount, h.biWidth) * uint64_t(h.biHeight);
     OwnedFrame o;
     if (!o.header.Allocate(sizeof(BITMAPINFOHEADER) + tableBytes) || !o.pixels.Allocate(imageBytes))
       return Built::kNoMemory;
@@ -73,7 +69,7 @@ Built BuildFrame(const composite::FrameView &f, int compositeWidth, int composit
     *out = std::move(o);
     return Built::kOk;
   }
-  if (!SizeWithinCaps(compositeWidth, compositeHeight)) return Built::kInvalid;
+  if (!zr::WithinCaps(format, compositeWidth, compositeHeight)) return Built::kInvalid;
   OwnedFrame o;
   if (!o.header.Allocate(sizeof(BITMAPINFOHEADER)) ||
       !o.pixels.Allocate(composite::CompositeBytes(compositeWidth, compositeHeight)))
@@ -140,7 +136,7 @@ bool StretchToDisplay(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceB
                   reinterpret_cast<const BITMAPINFO *>(src.data()), DIB_RGB_COLORS, SRCCOPY);
     const auto *dh = reinterpret_cast<const BITMAPINFOHEADER *>(dst.data());
     const uint64_t bytes = std::min<uint64_t>(
-        CPhotoBase::RowLength(dh->biBitCount, bufferWidth) * uint64_t(bufferHeight), displayBytes);
+        zr::DibRowBytes(dh->biBitCount, bufferWidth) * uint64_t(bufferHeight), displayBytes);
     std::memcpy(displayBits, bits, bytes);
   }
   // Deselected when the canvas went away, so it can be deleted now.
@@ -177,7 +173,7 @@ HBITMAP MakeThumbnail(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceB
 bool MakeDisplayHeader(const OwnedFrame &frame, int bitsPerPixel, int bufferWidth, int bufferHeight,
                        ByteBlock *header, uint64_t *imageBytes) {
   if (!frame.header || bufferWidth < 1 || bufferHeight < 1) return false;
-  *imageBytes = CPhotoBase::RowLength(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
+  *imageBytes = zr::DibRowBytes(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
   if (*imageBytes > UINT32_MAX) return false;
   const uint64_t kept = sizeof(BITMAPINFOHEADER) + frame.tableBytes;
   if (!header->Allocate(std::max<uint64_t>(kept, 52))) return false;

@@ -59,11 +59,13 @@ uint64_t CPhotoBase::AvailableMemory() {
   return static_cast<uint64_t>(status.dwAvailPhys);
 }
 
+bool CPhotoBase::FitsAvailableMemory(uint64_t bytes) { return bytes < AvailableMemory() + kMemoryReserve; }
+
 int CPhotoBase::DisplayRowLength() const {
   BufferLock lock(this);
   const BITMAPINFOHEADER *h = Header();
   if (h == nullptr) return -1;
-  const uint64_t row = RowLength(h->biBitCount, h->biWidth < 0 ? -int64_t(h->biWidth) : h->biWidth);
+  const uint64_t row = zr::DibRowBytes(h->biBitCount, h->biWidth < 0 ? -int64_t(h->biWidth) : h->biWidth);
   return row > uint64_t(INT32_MAX) ? -1 : static_cast<int>(row);
 }
 

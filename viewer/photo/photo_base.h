@@ -32,6 +32,7 @@
 
 #include "photo/photo_geometry.h"
 #include "plat/platform.h"
+#include "zr/picture_size.h"
 
 class CWndPhotoView;
 
@@ -199,12 +200,13 @@ class CPhotoBase {
   // The display buffer's row length (from the display header), -1 without
   // a header.
   int DisplayRowLength() const;
-  // Row length of a device-independent bitmap, in 64 bits.
-  static uint64_t RowLength(int bitsPerPixel, int64_t width) {
-    return ((static_cast<uint64_t>(bitsPerPixel) * static_cast<uint64_t>(width) + 31) / 32) * 4;
-  }
   // Available physical memory (GlobalMemoryStatus).
   static uint64_t AvailableMemory();
+  // The memory rule for decoded data and buffers: a block must stay below
+  // the available memory plus a 2 MiB reserve (in 64 bits; the available
+  // figure may be capped at 0xFFFFFFFF).
+  static bool FitsAvailableMemory(uint64_t bytes);
+  static constexpr uint64_t kMemoryReserve = uint64_t(2) << 20;
 
   // The per-photo lock over the display and rotation buffers, the header
   // and the geometry they describe. Taken by Render/PrepareBuffer/

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kDisplayHeaderSize = 52;  // the information header and three masks
-constexpr uint64_t kMemoryReserve = 2u * 1024u * 1024u;
 
 struct Masks {
   DWORD red, green, blue;
@@ -52,10 +51,8 @@ HBITMAP MakeBitmap(HDC dc, const BITMAPINFOHEADER *header, const ByteBlock &pixe
 
 bool CPhotoBase::ReplaceBuffers(ByteBlock &&header, uint64_t displayBytes, uint64_t rotationBytes) {
   if (!header) return false;
-  // Buffers follow the same rule as decoded data: nothing larger than the
-  // available memory plus the reserve.
-  const uint64_t limit = AvailableMemory() + kMemoryReserve;
-  if (displayBytes >= limit || rotationBytes >= limit || displayBytes + rotationBytes >= limit) return false;
+  // Buffers follow the same rule as decoded data, both together.
+  if (!FitsAvailableMemory(displayBytes + rotationBytes)) return false;
   ByteBlock display, turned;
   if (!display.Allocate(displayBytes)) return false;
   if (rotationBytes != 0 && !turned.Allocate(rotationBytes)) return false;
@@ -69,7 +66,7 @@ bool CPhotoBase::ReplaceBuffers(ByteBlock &&header, uint64_t displayBytes, uint6
 int CPhotoBase::PrepareBuffer() {
   BufferLock lock(this);
   if (bufferWidth < 1 || bufferHeight < 1) return 0;
-  const uint64_t imageBytes = RowLength(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
+  const uint64_t imageBytes = zr::DibRowBytes(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
   if (imageBytes > UINT32_MAX) return 0;
   ByteBlock header;
   if (!header.Allocate(kDisplayHeaderSize)) return 0;
@@ -99,8 +96,8 @@ int CPhotoBase::RotateBuffer() {
   if (rotation != 90 && rotation != 180 && rotation != 270) return 0;
   if (!displayBuffer || !rotationBuffer) return 0;
   const bool quarter = rotation != 180;
-  const uint64_t srcStride = RowLength(bitsPerPixel, bufferWidth);
-  const uint64_t dstStride = RowLength(bitsPerPixel, quarter ? bufferHeight : bufferWidth);
+  const uint64_t srcStride = zr::DibRowBytes(bitsPerPixel, bufferWidth);
+  const uint64_t dstStride = zr::DibRowBytes(bitsPerPixel, quarter ? bufferHeight : bufferWidth);
   return RotatePixels(displayBuffer.get(), displayBuffer.size(), srcStride, bufferWidth, bufferHeight, bitsPerPixel,
                       rotation, rotationBuffer.get(), rotationBuffer.size(), dstStride)
              ? 1
@@ -127,7 +124,7 @@ int CPhotoBase::Draw(HDC dc) {
     // The header describes the source's shape only while the bitmap is
     // made, so that it keeps describing the display buffer for Render.
     HeaderShape shape(h, sw, -sh);
-    bitmap = MakeBitmap(dc, h, source, RowLength(h->biBitCount, sw) * uint64_t(sh));
+    bitmap = MakeBitmap(dc, h, source, zr::DibRowBytes(h->biBitCount, sw) * uint64_t(sh));
   }
   if (bitmap == nullptr) return 0;
   HGDIOBJ previous = SelectObject(memoryDC, AsGdiObj(bitmap));
@@ -147,6 +144,6 @@ HBITMAP CPhotoBase::GetBitmap() {
   // top-down whatever the header's sign.
   const LONG rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
   HeaderShape shape(h, h->biWidth, -rows);
-  bitmap = MakeBitmap(screen.get(), h, displayBuffer, RowLength(h->biBitCount, h->biWidth) * uint64_t(rows));
+  bitmap = MakeBitmap(screen.get(), h, displayBuffer, zr::DibRowBytes(h->biBitCount, h->biWidth) * uint64_t(rows));
   return bitmap;
 }

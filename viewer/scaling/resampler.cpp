@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "zr/picture_size.h"
+
 namespace {
 
 // Ratio thresholds of the filter choice; comparisons are strict and need
@@ -208,7 +210,7 @@ int32_t CResampler::Resample(int32_t colourType, const uint8_t *plane0, const ui
 void CResampler::CopyRgbPlanes(const uint8_t *p0, const uint8_t *p1, const uint8_t *p2, int32_t stride0,
                                int32_t stride1, int32_t startRow, int32_t rowCount) {
   if (rowCount <= 0 || evenWidth <= 0) return;
-  const size_t rowBytes = ((size_t(24) * size_t(targetWidth) + 31) / 32) * 4;
+  const size_t rowBytes = static_cast<size_t>(zr::DibRowBytes(24, targetWidth));
   uint8_t *out = static_cast<uint8_t *>(output);
   for (int32_t y = startRow < 0 ? 0 : startRow; y < targetHeight; ++y) {
     const int64_t sy = int64_t(y) * rowCount / targetHeight;
