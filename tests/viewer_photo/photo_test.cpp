@@ -432,10 +432,10 @@ TEST_F(LoadTest, DrawCopiesTheVisiblePartAndReplacesItsBitmap) {
   }
   HDC dc = GetDC(window_);
   ASSERT_EQ(p.Draw(dc), 1);
-  HBITMAP first = p.bitmap;
+  HBITMAP first = p.bitmap.get();
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(p.Draw(dc), 1);
-  EXPECT_NE(p.bitmap, nullptr);
+  EXPECT_NE(p.bitmap.get(), nullptr);
   EXPECT_EQ(GetObjectType(AsGdiObj(first)), 0u);  // the first bitmap was deleted
   ReleaseDC(window_, dc);
   const std::vector<uint8_t> screen = plathost::ReadScreenRgb();

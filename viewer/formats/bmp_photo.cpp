@@ -7,7 +7,6 @@
 #include "formats/bmp_reader.h"
 #include "formats/bmp_stretch.h"
 #include "lxviewer/lxviewer.h"
-#include "photo/gdi_owners.h"
 #include "photo/rotate_kernels.h"
 
 namespace {
@@ -16,19 +15,17 @@ namespace {
 class BmpFileSource : public BmpSource {
  public:
   explicit BmpFileSource(LPCWSTR path)
-      : file_(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~BmpFileSource() override {
-    if (IsOpen()) CloseHandle(file_);
-  }
+      : file_(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr)) {}
   BmpFileSource(const BmpFileSource &) = delete;
   BmpFileSource &operator=(const BmpFileSource &) = delete;
 
-  bool IsOpen() const { return file_ != nullptr && file_ != INVALID_HANDLE_VALUE; }
+  bool IsOpen() const { return bool(file_); }
 
   bool Seek(uint64_t offset) override {
     LONG high = static_cast<LONG>(offset >> 32);
     SetLastError(NO_ERROR);
-    const DWORD low = SetFilePointer(file_, static_cast<LONG>(static_cast<uint32_t>(offset)), &high, FILE_BEGIN);
+    const DWORD low = SetFilePointer(file_.get(), static_cast<LONG>(static_cast<uint32_t>(offset)), &high, FILE_BEGIN);
     return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
   }
 
@@ -38,7 +35,7 @@ class BmpFileSource : public BmpSource {
     while (done < bytes) {
       const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes - done, 1u << 30));
       DWORD got = 0;
-      if (!ReadFile(file_, out + done, chunk, &got, nullptr) || got == 0) break;
+      if (!ReadFile(file_.get(), out + done, chunk, &got, nullptr) || got == 0) break;
       done += got;
       if (got < chunk) break;
     }
@@ -47,12 +44,12 @@ class BmpFileSource : public BmpSource {
 
   uint64_t Size() override {
     DWORD high = 0;
-    const DWORD low = GetFileSize(file_, &high);
+    const DWORD low = GetFileSize(file_.get(), &high);
     return (uint64_t(high) << 32) | low;
   }
 
  private:
-  HANDLE file_;
+  FileOwner file_;
 };
 
 // A path that fits the path buffer with its terminator, else 0.
@@ -195,33 +192,30 @@ HBITMAP CBmpPhoto::GetThumbNail(LPCWSTR file, int thumbWidth, int thumbHeight) {
     return nullptr;
   }
 
-  HBITMAP thumb = nullptr;
+  BitmapOwner thumb;
   {
     BufferLock lock(this);
     ScreenDcOwner screen;
     MemoryDcOwner memory(screen.get());
     // The kept header says bottom-up; the rows are top first.
     ByteBlock header;
-    if (memory.get() != nullptr && header.Allocate(sourceHeaderSize)) {
+    if (memory && header.Allocate(sourceHeaderSize)) {
       std::memcpy(header.get(), sourceHeader.get(), sourceHeaderSize);
       auto *h = reinterpret_cast<BITMAPINFOHEADER *>(header.get());
       h->biHeight = -static_cast<LONG>(height);
-      thumb = CreateCompatibleBitmap(screen.get(), thumbWidth, thumbHeight);
-      if (thumb != nullptr) {
-        HGDIOBJ previous = SelectObject(memory.get(), AsGdiObj(thumb));
+      thumb.Reset(CreateCompatibleBitmap(screen.get(), thumbWidth, thumbHeight));
+      if (thumb) {
+        SelectionGuard selected(memory.get(), AsGdiObj(thumb.get()));
         const int lines = StretchDIBits(memory.get(), 0, 0, thumbWidth, thumbHeight, 0, 0, int(width), int(height),
                                         sourcePixels.get(), reinterpret_cast<const BITMAPINFO *>(header.get()),
                                         DIB_RGB_COLORS, SRCCOPY);
-        SelectObject(memory.get(), previous);
-        if (lines == 0) {
-          DeleteObject(AsGdiObj(thumb));
-          thumb = nullptr;
-        }
+        if (lines == 0) thumb.Reset();
       }
     }
   }
   Close();
-  return thumb;
+  // The caller owns the thumbnail.
+  return thumb.Release();
 }
 
 uint32_t CBmpPhoto::GetFileInfo(LPCWSTR file, int *outWidth, int *outHeight) {

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "lxviewer/lxviewer.h"
-#include "photo/gdi_owners.h"
 
 namespace {
 
@@ -596,19 +595,17 @@ HBITMAP CJpegPhoto::MakeThumbnailBitmap(int w, int h) {
   BufferLock lock(this);
   if (!displayHeader || !displayBuffer) return nullptr;
   ScreenDcOwner screen;
+  BitmapOwner thumb(CreateCompatibleBitmap(screen.get(), w, h));
   MemoryDcOwner memory(screen.get());
-  if (memory.get() == nullptr) return nullptr;
-  HBITMAP thumb = CreateCompatibleBitmap(screen.get(), w, h);
-  if (thumb == nullptr) return nullptr;
-  HGDIOBJ previous = SelectObject(memory.get(), AsGdiObj(thumb));
-  const int lines = StretchDIBits(memory.get(), 0, 0, w, h, 0, 0, w, h, displayBuffer.get(),
-                                  reinterpret_cast<const BITMAPINFO *>(displayHeader.get()), DIB_RGB_COLORS, SRCCOPY);
-  SelectObject(memory.get(), previous);
-  if (lines == 0) {
-    DeleteObject(AsGdiObj(thumb));
-    return nullptr;
+  if (!thumb || !memory) return nullptr;
+  int lines = 0;
+  {
+    SelectionGuard selected(memory.get(), AsGdiObj(thumb.get()));
+    lines = StretchDIBits(memory.get(), 0, 0, w, h, 0, 0, w, h, displayBuffer.get(),
+                          reinterpret_cast<const BITMAPINFO *>(displayHeader.get()), DIB_RGB_COLORS, SRCCOPY);
   }
-  return thumb;
+  // The caller owns a thumbnail that was drawn.
+  return lines == 0 ? nullptr : thumb.Release();
 }
 
 HBITMAP CJpegPhoto::GetThumbNail(LPCWSTR file, int wantW, int wantH) {

@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+#include "afx/owners.h"
 #include "photo/photo_geometry.h"
 #include "plat/platform.h"
 #include "zr/picture_size.h"
@@ -236,8 +237,8 @@ class CPhotoBase {
   int32_t bitsPerPixel = 24;
   uint32_t width = 0;
   uint32_t height = 0;
-  HDC memoryDC = nullptr;
-  HBITMAP bitmap = nullptr;
+  MemoryDcOwner memoryDC;  // made by the first Draw
+  BitmapOwner bitmap;      // the last one made from the display buffer
   ByteBlock displayHeader;  // a BITMAPINFOHEADER (52 bytes, or more with a colour table)
   ByteBlock displayBuffer;
   ByteBlock rotationBuffer;
@@ -314,16 +315,17 @@ class CPhotoBase {
   uint32_t FailStart(uint32_t code);
   void JoinFinishedWorkers(bool all);
 
-  mutable CRITICAL_SECTION bufferLock_;
+  mutable CriticalSection bufferLock_;
   // Counts Open calls, so that the tail of a load that has already
   // reported its end does not mark a newer load ready.
   std::atomic<uint32_t> loadGeneration_{0};
   // Load threads not yet joined; touched only by the owner's thread.
-  std::vector<HANDLE> workers_;
+  std::vector<ThreadOwner> workers_;
   std::atomic<bool> stepping_{false};
 };
 
 // The process-wide decode lock: every load holds it for its whole length,
-// so loads run one after another. Created on first use, thread-safe, and
-// alive for the whole process.
-CRITICAL_SECTION *DecodeLock();
+// so loads run one after another. Created on first use (thread-safe) and
+// deleted with the component's other static objects when the library is
+// unloaded, after every handle and so every load has gone.
+CriticalSection &DecodeLock();

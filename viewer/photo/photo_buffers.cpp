@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "lxviewer/lxviewer.h"
-#include "photo/gdi_owners.h"
 #include "photo/photo_base.h"
 #include "photo/rotate_kernels.h"
 
@@ -34,15 +33,13 @@ class HeaderShape {
   LONG w_, height_;
 };
 
-// A DIB section made from a header, with the given bytes copied into it.
-HBITMAP MakeBitmap(HDC dc, const BITMAPINFOHEADER *header, const ByteBlock &pixels, uint64_t bytes) {
+// A DIB section made from a header, with the given bytes copied into it;
+// empty on failure.
+BitmapOwner MakeBitmap(HDC dc, const BITMAPINFOHEADER *header, const ByteBlock &pixels, uint64_t bytes) {
   void *bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO *>(header), DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bmp == nullptr) return nullptr;
-  if (bits == nullptr) {
-    DeleteObject(AsGdiObj(bmp));
-    return nullptr;
-  }
+  BitmapOwner bmp(
+      CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO *>(header), DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bmp || bits == nullptr) return BitmapOwner();
   std::memcpy(bits, pixels.get(), static_cast<size_t>(std::min(bytes, pixels.size())));
   return bmp;
 }
@@ -108,12 +105,8 @@ int CPhotoBase::Draw(HDC dc) {
   BufferLock lock(this);
   BITMAPINFOHEADER *h = Header();
   if (h == nullptr || empty) return 0;
-  if (memoryDC == nullptr) memoryDC = CreateCompatibleDC(dc);
-  if (memoryDC == nullptr) return 0;
-  if (bitmap != nullptr) {
-    DeleteObject(AsGdiObj(bitmap));
-    bitmap = nullptr;
-  }
+  if (!memoryDC.Make(dc)) return 0;
+  bitmap.Reset();
   const bool turned = rotation != 0;
   const bool quarter = rotation == 90 || rotation == 270;
   const ByteBlock &source = turned ? rotationBuffer : displayBuffer;
@@ -126,16 +119,15 @@ int CPhotoBase::Draw(HDC dc) {
     HeaderShape shape(h, sw, -sh);
     bitmap = MakeBitmap(dc, h, source, zr::DibRowBytes(h->biBitCount, sw) * uint64_t(sh));
   }
-  if (bitmap == nullptr) return 0;
-  HGDIOBJ previous = SelectObject(memoryDC, AsGdiObj(bitmap));
-  BitBlt(dc, placementX, placementY, sw, sh, memoryDC, scrollX, scrollY, SRCCOPY);
-  SelectObject(memoryDC, previous);
+  if (!bitmap) return 0;
+  SelectionGuard selected(memoryDC.get(), AsGdiObj(bitmap.get()));
+  BitBlt(dc, placementX, placementY, sw, sh, memoryDC.get(), scrollX, scrollY, SRCCOPY);
   return 1;
 }
 
 HBITMAP CPhotoBase::GetBitmap() {
   BufferLock lock(this);
-  if (bitmap != nullptr) return bitmap;
+  if (bitmap) return bitmap.get();
   BITMAPINFOHEADER *h = Header();
   if (h == nullptr || !displayBuffer) return nullptr;
   ScreenDcOwner screen;
@@ -145,5 +137,5 @@ HBITMAP CPhotoBase::GetBitmap() {
   const LONG rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
   HeaderShape shape(h, h->biWidth, -rows);
   bitmap = MakeBitmap(screen.get(), h, displayBuffer, zr::DibRowBytes(h->biBitCount, h->biWidth) * uint64_t(rows));
-  return bitmap;
+  return bitmap.get();
 }

@@ -50,13 +50,13 @@ uint32_t CPhotoBase::Open(LPCWSTR newPath) {
   path[length] = 0;
 
   loadThread = StartingMarker();
-  DWORD id = 0;
-  HANDLE thread = CreateThread(nullptr, 0, &CPhotoBase::LoadThreadMain, this, 0, &id);
-  if (thread == nullptr) {
+  ThreadOwner worker;
+  if (!worker.Start(&CPhotoBase::LoadThreadMain, this)) {
     loadThread = nullptr;
     return FailStart(LX_E_ALLOC);
   }
-  workers_.push_back(thread);
+  HANDLE thread = worker.get();
+  workers_.push_back(std::move(worker));
   HANDLE expected = StartingMarker();
   loadThread.compare_exchange_strong(expected, thread);
   return LX_OK;
@@ -89,13 +89,11 @@ void CPhotoBase::RunLoad() {
   // generation read here is this load's own.
   const uint32_t generation = loadGeneration_;
   loadThreadId = GetCurrentThreadId();
-  CRITICAL_SECTION *decodeLock = DecodeLock();
-  EnterCriticalSection(decodeLock);
+  CriticalSectionLock decodeLock(DecodeLock());
   if (stopRequested) {
     loadThread = nullptr;
     loadThreadId = 0;
     ready = true;
-    LeaveCriticalSection(decodeLock);
     return;
   }
 
@@ -124,23 +122,15 @@ void CPhotoBase::RunLoad() {
   // A handler of WM_PHOTO_LOADDONE may already have opened the next file
   // on this photo; that load sets ready itself.
   if (loadGeneration_ == generation) ready = true;
-  LeaveCriticalSection(decodeLock);
 }
 
 void CPhotoBase::JoinFinishedWorkers(bool all) {
   auto it = workers_.begin();
   while (it != workers_.end()) {
-    bool ended = false;
-    if (all) {
-      // The worker may be inside a SendMessageW to this very thread;
-      // serving sends while waiting lets it finish instead of deadlocking.
-      WaitForSingleObjectServingSends(*it, INFINITE);
-      ended = true;
-    } else {
-      ended = WaitForSingleObject(*it, 0) == WAIT_OBJECT_0;
-    }
-    if (ended) {
-      CloseHandle(*it);
+    // The worker may be inside a SendMessageW to this very thread; the
+    // owner's join serves sends while it waits instead of deadlocking.
+    if (all || it->Ended()) {
+      it->Join();
       it = workers_.erase(it);
     } else {
       ++it;

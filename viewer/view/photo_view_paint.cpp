@@ -1,7 +1,6 @@
 // CWndPhotoView: painting the picture and the background around it.
 #include <optional>
 
-#include "photo/gdi_owners.h"
 #include "view/photo_view.h"
 
 void CWndPhotoView::OnPaint() {

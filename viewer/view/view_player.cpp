@@ -73,9 +73,7 @@ void CViewPlayer::StopFrameSteps() {
 
 void CViewPlayer::JoinFrameStep() {
   if (!stepThread_) return;
-  WaitForSingleObjectServingSends(stepThread_, INFINITE);
-  CloseHandle(stepThread_);
-  stepThread_ = nullptr;
+  stepThread_.Join();
   stepped_ = nullptr;
   stepTimer_ = 0;
 }
@@ -98,16 +96,13 @@ void CViewPlayer::StepOnTick(UINT_PTR id) {
   photo->BeginFrameStep();
   stepped_ = photo;
   stepTimer_ = id;
-  DWORD threadId = 0;
-  HANDLE thread = CreateThread(nullptr, 0, &CViewPlayer::StepMain, this, 0, &threadId);
-  if (!thread) {
+  if (!stepThread_.Start(&CViewPlayer::StepMain, this)) {
     stepped_ = nullptr;
     stepTimer_ = 0;
     photo->CancelFrameStep();
     ClearBusy();
     return;
   }
-  stepThread_ = thread;
   ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE);
 }
 

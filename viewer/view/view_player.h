@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "afx/owners.h"
 #include "plat/platform.h"
 
 class CPhotoBase;
@@ -87,7 +88,7 @@ class CViewPlayer {
   // Waits until a running frame step has ended and releases its thread;
   // messages sent to this thread meanwhile are handled.
   void JoinFrameStep();
-  bool FrameStepRunning() const { return stepThread_ != nullptr; }
+  bool FrameStepRunning() const { return bool(stepThread_); }
 
   // ---- the busy flag (any thread)
   bool IsBusy() const { return busy_.load(std::memory_order_acquire); }
@@ -117,10 +118,11 @@ class CViewPlayer {
   std::array<TimerEntry, kMaxTimers> timers_{};
   size_t timerCount_ = 0;
   std::atomic<bool> busy_{false};
-  // The running step's thread, photo and timer. Written on the window
+  // The running step's photo, timer and thread. Written on the window
   // thread before the step starts and cleared there after the join; the
-  // step thread only reads the photo and the timer.
-  HANDLE stepThread_ = nullptr;
+  // step thread only reads the photo and the timer. The thread is the last
+  // member, so that it is joined before the rest goes away.
   CPhotoBase *stepped_ = nullptr;
   UINT_PTR stepTimer_ = 0;
+  ThreadOwner stepThread_;
 };

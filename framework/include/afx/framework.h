@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "afx/owners.h"  // the handle owners that stand beside CDC
 #include "plat/platform.h"
 
 #if defined(LXFRAMEWORK_BUILD)
