@@ -15,7 +15,6 @@ constexpr uint64_t kMiB = uint64_t(1) << 20;
 constexpr uint64_t kMaxSide = zr::CapsOf(zr::PictureFormat::kJpeg).maxSide;
 constexpr int kReasonProgress = 1;
 constexpr int kReasonZoom = 2;
-constexpr int kReasonPan = 3;
 
 enum EntryIndex { kInit, kProcess, kUninit, kSetParameter, kGetParameter };
 
