@@ -323,38 +323,28 @@ class LoadTest : public PhotoTest {
   HWND window_ = nullptr;
 };
 
-TEST_F(LoadTest, LoadReportsStartAndEndAndLeavesThePhotoReady) {
+// One photo loaded three times: every load reports its start and its end
+// with the photo and its result and leaves the photo ready; a failed load
+// leaves it usable for the next one.
+TEST_F(LoadTest, EveryLoadReportsStartAndEndAndLeavesThePhotoReady) {
   TestPhoto p(640, 480, 240, 320, window_);
   p.ready = false;
-  ASSERT_EQ(p.Open(u"\\any.bmp"), 0u);
-  ASSERT_TRUE(WaitReady(p));
-  plathost::PumpUntilIdle(5000);
-  ASSERT_EQ(g_messages.size(), 2u);
-  EXPECT_EQ(g_messages[0].msg, UINT(WM_PHOTO_LOADSTART));
-  EXPECT_EQ(g_messages[0].wp, reinterpret_cast<WPARAM>(&p));
-  EXPECT_EQ(g_messages[1].msg, UINT(WM_PHOTO_LOADDONE));
-  EXPECT_EQ(g_messages[1].lp, 0);
-  EXPECT_EQ(p.loadFailed, 0);
-  EXPECT_EQ(p.decodes, 1);
-}
-
-TEST_F(LoadTest, FailedLoadIsReportedAndThePhotoStaysUsable) {
-  TestPhoto p(640, 480, 240, 320, window_);
-  p.decodeResult = LX_E_CANNOT_OPEN;
-  ASSERT_EQ(p.Open(u"\\missing.bmp"), 0u);
-  ASSERT_TRUE(WaitReady(p));
-  plathost::PumpUntilIdle(5000);
-  ASSERT_EQ(g_messages.size(), 2u);
-  EXPECT_EQ(g_messages[1].lp, LPARAM(LX_E_CANNOT_OPEN));
-  EXPECT_EQ(p.loadFailed, 1);
-  p.decodeResult = 0;
-  g_messages.clear();
-  ASSERT_EQ(p.Open(u"\\again.bmp"), 0u);
-  ASSERT_TRUE(WaitReady(p));
-  plathost::PumpUntilIdle(5000);
-  ASSERT_EQ(g_messages.size(), 2u);
-  EXPECT_EQ(g_messages[1].lp, 0);
-  EXPECT_EQ(p.loadFailed, 0);
+  int decodes = 0;
+  for (const uint32_t result : {LX_OK, LX_E_CANNOT_OPEN, LX_OK}) {
+    g_messages.clear();
+    p.decodeResult = result;
+    ASSERT_EQ(p.Open(u"\\any.bmp"), 0u);
+    ASSERT_TRUE(WaitReady(p));
+    plathost::PumpUntilIdle(5000);
+    ASSERT_EQ(g_messages.size(), 2u) << std::hex << result;
+    EXPECT_EQ(g_messages[0].msg, UINT(WM_PHOTO_LOADSTART));
+    EXPECT_EQ(g_messages[0].wp, reinterpret_cast<WPARAM>(&p));
+    EXPECT_EQ(g_messages[1].msg, UINT(WM_PHOTO_LOADDONE));
+    EXPECT_EQ(g_messages[1].wp, reinterpret_cast<WPARAM>(&p));
+    EXPECT_EQ(g_messages[1].lp, LPARAM(result));
+    EXPECT_EQ(p.LoadFailed(), result != LX_OK);
+    EXPECT_EQ(p.decodes, ++decodes);
+  }
 }
 
 TEST_F(LoadTest, PathThatDoesNotFitIsReportedLikeAFailedLoad) {
