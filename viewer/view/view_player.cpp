@@ -12,41 +12,6 @@ CViewPlayer::CViewPlayer(CWndPhotoView &view) : view_(view) {
 
 CViewPlayer::~CViewPlayer() { JoinFrameStep(); }
 
-// ------------------------------------------------------------ the table
-
-const CViewPlayer::TimerEntry *CViewPlayer::Find(UINT_PTR id) const {
-  for (size_t i = 0; i < timerCount_; ++i) {
-    if (timers_[i].id == id) return &timers_[i];
-  }
-  return nullptr;
-}
-
-bool CViewPlayer::AddTimer(UINT_PTR id, TimerHandler handler) {
-  if (Find(id) || timerCount_ == timers_.size() || !handler) return false;
-  timers_[timerCount_++] = TimerEntry{id, handler};
-  return true;
-}
-
-bool CViewPlayer::StartTimer(UINT_PTR id, UINT milliseconds) {
-  if (!Find(id) || !window_) return false;
-  return ::SetTimer(window_, id, milliseconds, nullptr) != 0;
-}
-
-void CViewPlayer::StopTimer(UINT_PTR id) {
-  if (window_) ::KillTimer(window_, id);
-}
-
-void CViewPlayer::StopAllTimers() {
-  for (size_t i = 0; i < timerCount_; ++i) StopTimer(timers_[i].id);
-}
-
-bool CViewPlayer::OnTimer(UINT_PTR id) {
-  const TimerEntry *entry = Find(id);
-  if (!entry) return false;
-  entry->handler();
-  return true;
-}
-
 // ---------------------------------------------------------- frame steps
 
 UINT_PTR CViewPlayer::StepTimerOf(CPhotoBase *photo) {

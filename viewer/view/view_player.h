@@ -1,9 +1,10 @@
 // CViewPlayer: every timer and timed step of the photo view in one place.
 //
-// - A table of timers, each an id and the handler its WM_TIMER runs on the
-//   window thread. The player registers the frame and page timers of
-//   animated pictures itself; the view adds its own (the slideshow's), and
-//   later features add theirs the same way, without changes here.
+// - A table of timers (the framework's CTimerTable), each an id and the
+//   handler its WM_TIMER runs on the window thread. The player registers
+//   the frame and page timers of animated pictures itself; the view adds
+//   its own (the slideshow's), and later features add theirs the same way,
+//   without changes here.
 // - The frame step: at a frame or page tick the player steps the view's
 //   current photo by one frame on a thread of its own, which it keeps and
 //   joins (serving the step's sends) before the photo may go away.
@@ -15,11 +16,10 @@
 // load succeeds; the busy flag is the one value all of them share.
 #pragma once
 
-#include <array>
 #include <atomic>
-#include <cstddef>
 
 #include "afx/owners.h"
+#include "afx/timer_table.h"
 #include "plat/platform.h"
 
 class CPhotoBase;
@@ -36,25 +36,7 @@ class CViewPlayer {
  public:
   // What a timer runs when it fires: a member function of some object,
   // bound without allocating (TimerHandler::Of<&CWndPhotoView::OnTick>(view)).
-  class TimerHandler {
-   public:
-    TimerHandler() = default;
-    template <auto Method, typename Object>
-    static TimerHandler Of(Object *object) {
-      TimerHandler h;
-      h.object_ = object;
-      h.call_ = [](void *o) { (static_cast<Object *>(o)->*Method)(); };
-      return h;
-    }
-    void operator()() const {
-      if (call_) call_(object_);
-    }
-    explicit operator bool() const { return call_ != nullptr; }
-
-   private:
-    void (*call_)(void *) = nullptr;
-    void *object_ = nullptr;
-  };
+  using TimerHandler = CTimerTable::Handler;
 
   explicit CViewPlayer(CWndPhotoView &view);
   // Joins a running frame step.
@@ -63,19 +45,22 @@ class CViewPlayer {
   CViewPlayer &operator=(const CViewPlayer &) = delete;
 
   // The view window the timers run on; set once its window exists.
-  void Attach(HWND window) { window_ = window; }
+  void Attach(HWND window) {
+    window_ = window;
+    timers_.Attach(window);
+  }
 
   // ---- the timer table (window thread)
 
   // Adds a timer; false when the id is already there or the table is full.
-  bool AddTimer(UINT_PTR id, TimerHandler handler);
+  bool AddTimer(UINT_PTR id, TimerHandler handler) { return timers_.Add(id, handler); }
   // Starts (or restarts) a timer of the table on the view window; false
   // for an id the table lacks or without a window.
-  bool StartTimer(UINT_PTR id, UINT milliseconds);
-  void StopTimer(UINT_PTR id);
-  void StopAllTimers();
+  bool StartTimer(UINT_PTR id, UINT milliseconds) { return timers_.Start(id, milliseconds); }
+  void StopTimer(UINT_PTR id) { timers_.Stop(id); }
+  void StopAllTimers() { timers_.StopAll(); }
   // Runs the handler of a WM_TIMER; false for an id the table lacks.
-  bool OnTimer(UINT_PTR id);
+  bool OnTimer(UINT_PTR id) { return timers_.Dispatch(id); }
 
   // ---- frame steps
 
@@ -96,13 +81,6 @@ class CViewPlayer {
   void ClearBusy() { busy_.store(false, std::memory_order_release); }
 
  private:
-  struct TimerEntry {
-    UINT_PTR id = 0;
-    TimerHandler handler;
-  };
-  static constexpr size_t kMaxTimers = 8;
-
-  const TimerEntry *Find(UINT_PTR id) const;
   // The timer that steps a photo; 0 for a photo without frames.
   static UINT_PTR StepTimerOf(CPhotoBase *photo);
   // The handlers of the frame and page timers.
@@ -115,8 +93,7 @@ class CViewPlayer {
 
   CWndPhotoView &view_;
   HWND window_ = nullptr;
-  std::array<TimerEntry, kMaxTimers> timers_{};
-  size_t timerCount_ = 0;
+  CTimerTable timers_;
   std::atomic<bool> busy_{false};
   // The running step's photo, timer and thread. Written on the window
   // thread before the step starts and cleared there after the join; the
