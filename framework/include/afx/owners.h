@@ -1,6 +1,6 @@
 // Owners of the platform handles the component makes: each releases its
 // handle in its destructor, so no exit path leaks one. GDI objects, the
-// screen's and memory device contexts, the selection of an object into a
+// screen's, a window's and memory device contexts, the selection of an object into a
 // device context, threads (joined while serving the sends the thread makes
 // to the owner's thread), critical sections, files and libraries.
 //
@@ -87,6 +87,25 @@ class MemoryDcOwner {
   explicit operator bool() const { return dc_ != nullptr; }
 
  private:
+  HDC dc_ = nullptr;
+};
+
+// A window's device context, taken with GetDC and given back with
+// ReleaseDC. It draws onto the window at once, outside the paint cycle
+// (what a transition needs).
+class WindowDcOwner {
+ public:
+  explicit WindowDcOwner(HWND window) : window_(window), dc_(window ? GetDC(window) : nullptr) {}
+  ~WindowDcOwner() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDcOwner(const WindowDcOwner &) = delete;
+  WindowDcOwner &operator=(const WindowDcOwner &) = delete;
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND window_ = nullptr;
   HDC dc_ = nullptr;
 };
 
