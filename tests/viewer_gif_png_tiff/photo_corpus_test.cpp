@@ -90,12 +90,12 @@ TEST_F(PhotoTest, InvalidFilesFailWithTheirCodes) {
   for (const std::string &name : corpus::ListFiles("bad", ".gif")) {
     Sized<CGifPhoto> gif;
     EXPECT_EQ(gif.Load(Corpus("bad/" + name)), LX_E_FAIL) << name;
-    EXPECT_TRUE(gif.empty) << name;
+    EXPECT_TRUE(gif.IsEmpty()) << name;
   }
   for (const std::string &name : corpus::ListFiles("bad", ".png")) {
     Sized<CPngPhoto> png;
     EXPECT_EQ(png.Load(Corpus("bad/" + name)), LX_E_FAIL) << name;
-    EXPECT_TRUE(png.empty) << name;
+    EXPECT_TRUE(png.IsEmpty()) << name;
   }
   const struct {
     const char *file;

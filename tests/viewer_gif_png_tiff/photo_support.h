@@ -11,6 +11,7 @@
 
 #include "corpus_support.h"
 #include "photo/photo_base.h"
+#include "zr/picture_size.h"
 #include "plat/host.h"
 
 namespace photo_test {
@@ -53,7 +54,7 @@ inline corpus::Rgb DisplayRgb(CPhotoBase &p) {
   out.height = p.bufferHeight;
   out.rgb.resize(size_t(out.width) * out.height * 3);
   const auto *table = reinterpret_cast<const RGBQUAD *>(p.displayHeader.get() + h->biSize);
-  const uint64_t stride = CPhotoBase::RowLength(h->biBitCount, out.width);
+  const uint64_t stride = zr::DibRowBytes(h->biBitCount, out.width);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
       const uint8_t *row = p.displayBuffer.get() + y * stride;

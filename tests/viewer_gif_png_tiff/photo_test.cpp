@@ -90,7 +90,7 @@ TEST_F(PhotoTest, InvalidFilesFailWithTheirCodes) {
                                     std::pair{"cut.gif", damaged::Cut(gif, 60)}}) {
     Sized<CGifPhoto> photo;
     EXPECT_EQ(photo.Load(Written(name, bytes)), LX_E_FAIL) << name;
-    EXPECT_TRUE(photo.empty) << name;
+    EXPECT_TRUE(photo.IsEmpty()) << name;
   }
   const std::vector<uint8_t> png = Png(Pattern(23, 17), pictures::PngOptions::Kind::kRgb);
   for (const auto &[name, bytes] : {std::pair{"signature.png", damaged::PngSignatureDamaged(png)},
@@ -98,7 +98,7 @@ TEST_F(PhotoTest, InvalidFilesFailWithTheirCodes) {
                                     std::pair{"cut.png", damaged::Cut(png, 50)}}) {
     Sized<CPngPhoto> photo;
     EXPECT_EQ(photo.Load(Written(name, bytes)), LX_E_FAIL) << name;
-    EXPECT_TRUE(photo.empty) << name;
+    EXPECT_TRUE(photo.IsEmpty()) << name;
   }
   const std::vector<uint8_t> two = damaged::EncodeTiff({TiffOf(20, 10), TiffOf(10, 20)});
   const std::vector<uint8_t> one = damaged::EncodeTiff({damaged::OneStripPage(20, 10)});
@@ -130,7 +130,7 @@ TEST_F(PhotoTest, GifFramesStepOnceAndStopOnTheLast) {
   const std::vector<corpus::Rgb> expected = gif_rules::Compose(animation);
   ASSERT_EQ(gif.Load(Written("six.gif", pictures::EncodeGif(animation))), LX_OK);
   ASSERT_EQ(gif.FrameCount(), 6);
-  EXPECT_FALSE(gif.cycleDone);
+  EXPECT_FALSE(gif.CycleDone());
   EXPECT_GT(gif.GetFrameDelay(), 0);
   EXPECT_EQ(gif.Rotate(90), LX_E_BUSY);  // the sequence has not ended yet
   for (int i = 0; i < 6; ++i) {
@@ -140,7 +140,7 @@ TEST_F(PhotoTest, GifFramesStepOnceAndStopOnTheLast) {
     EXPECT_EQ(gif.FrameIndex(), i + 1);
     EXPECT_LE(corpus::MaxRgb565Difference(DisplayRgb(gif), expected[size_t(i)]), 1) << "frame " << i;
   }
-  EXPECT_TRUE(gif.cycleDone);
+  EXPECT_TRUE(gif.CycleDone());
   // After the last frame nothing is decoded: frame, size and depth stay.
   const int depth = gif.bitsPerPixel;
   EXPECT_EQ(gif.NextFrame(), 0);
@@ -170,14 +170,14 @@ TEST_F(PhotoTest, GifSequenceKinds) {
     Sized<CGifPhoto> gif;
     ASSERT_EQ(gif.Load(Device(dir + "/zero.gif")), LX_OK);
     EXPECT_EQ(gif.GetFrameDelay(), 0);
-    EXPECT_TRUE(gif.cycleDone);
+    EXPECT_TRUE(gif.CycleDone());
     EXPECT_EQ(gif.Rotate(270), LX_OK);
   }
   {
     Sized<CGifPhoto> gif;
     ASSERT_EQ(gif.Load(Device(dir + "/one.gif")), LX_OK);
     EXPECT_EQ(gif.GetFrameDelay(), -1);
-    EXPECT_TRUE(gif.cycleDone);
+    EXPECT_TRUE(gif.CycleDone());
   }
 }
 
@@ -259,7 +259,7 @@ TEST_F(PhotoTest, TiffPagesStepForwardOnceAndStay) {
   EXPECT_EQ(tiff.PageCount(), 3);
   EXPECT_EQ(tiff.GetFrameDelay(), 200);
   EXPECT_EQ(tiff.GetWidth(), 320);
-  EXPECT_FALSE(tiff.cycleDone);
+  EXPECT_FALSE(tiff.CycleDone());
   EXPECT_EQ(tiff.Rotate(90), LX_E_BUSY);
   const double firstZoom = tiff.zoom;
   EXPECT_EQ(tiff.NextFrame(), 1);
@@ -268,9 +268,9 @@ TEST_F(PhotoTest, TiffPagesStepForwardOnceAndStay) {
   EXPECT_EQ(tiff.zoom, firstZoom);
   EXPECT_EQ(tiff.NextFrame(), 1);
   EXPECT_EQ(tiff.GetWidth(), 64);
-  EXPECT_FALSE(tiff.cycleDone);
+  EXPECT_FALSE(tiff.CycleDone());
   EXPECT_EQ(tiff.NextFrame(), 0);  // the tick after the last page
-  EXPECT_TRUE(tiff.cycleDone);
+  EXPECT_TRUE(tiff.CycleDone());
   EXPECT_EQ(tiff.GetWidth(), 64);
   // The last page at one to one: the scene as written.
   const pictures::Image last = pictures::Scene(64, 48);
@@ -292,7 +292,7 @@ TEST_F(PhotoTest, TiffMemoryLimits) {
   {
     Sized<CTiffPhoto> tiff;
     EXPECT_EQ(tiff.Load(Device(dir + "/big.tif")), LX_E_OUTOFMEMORY);
-    EXPECT_TRUE(tiff.empty);
+    EXPECT_TRUE(tiff.IsEmpty());
   }
   plathost::SetSimulatedMemory(15000000);
   Sized<CTiffPhoto> tiff;
@@ -305,9 +305,9 @@ TEST_F(PhotoTest, TiffMemoryLimits) {
   EXPECT_EQ(tiff.NextFrame(), 1);
   EXPECT_EQ(tiff.PageIndex(), 1);
   EXPECT_EQ(FirstPixel(tiff), 0xFF0000u);
-  EXPECT_FALSE(tiff.empty);
+  EXPECT_FALSE(tiff.IsEmpty());
   // The failed step was the last page: the sequence has ended.
-  EXPECT_TRUE(tiff.cycleDone);
+  EXPECT_TRUE(tiff.CycleDone());
   Sized<CTiffPhoto> later;
   plathost::SetSimulatedMemory(15000000);
   ASSERT_EQ(later.Load(Device(dir + "/big.tif")), LX_OK);
@@ -404,7 +404,9 @@ TEST_P(OddShapes, LayOutRenderAndTurn) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OddShapes,
                          ::testing::Values(ShapeRow{"one_by_one", 1, 1}, ShapeRow{"tall_70x1000", 70, 1000},
-                                           ShapeRow{"wide_1000x1", 1000, 1}),
+                                           ShapeRow{"wide_1000x1", 1000, 1},
+                                           // Beyond any cap by side, within the caps by pixels.
+                                           ShapeRow{"wide_65535x1", 65535, 1}, ShapeRow{"tall_1x65535", 1, 65535}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_P(CorpusThumbnail, AtItsOwnSizeIsTheReferencePicture) {
   DeleteObject(AsGdiObj(bmp));
   ASSERT_TRUE(picture::LoadPng(picture::CorpusDir() + "/ref/" + row.file + ".png", &ref));
   EXPECT_LE(picture::MaxRgb565Difference(got, ref), 1);
-  EXPECT_TRUE(p.empty);  // Close ran
+  EXPECT_TRUE(p.IsEmpty());  // Close ran
 }
 
 INSTANTIATE_TEST_SUITE_P(Valid, CorpusThumbnail, testing::ValuesIn(ValidBmps()),
