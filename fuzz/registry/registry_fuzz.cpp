@@ -103,7 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   auto again = std::make_shared<RegKey>(u"HKEY_CURRENT_USER", 0);
   RegDocument reread;
   if (!plat::ReadRegistryText(bytes, again, &reread)) Fail("a written registry does not read back");
-  if (Dump(*again) != Dump(*root)) Fail("a written registry reads back as another tree");
+  if (Dump(*again) != Dump(*root)) {
+    const std::u16string expected = Dump(*root), got = Dump(*again);
+    std::fprintf(stderr, "expected:\n%s\nread back:\n%s\n", std::string(expected.begin(), expected.end()).c_str(),
+                 std::string(got.begin(), got.end()).c_str());
+    Fail("a written registry reads back as another tree");
+  }
   if (!InOrder(ForeignLines(doc), ForeignLines(reread))) Fail("a rewrite lost or moved a line it does not own");
   return 0;
 }

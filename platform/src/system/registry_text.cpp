@@ -321,14 +321,17 @@ class Emitter {
   }
 
   void Line(RegLine line) {
-    if (!written_->lines.empty() && written_->lines.back().end.empty()) {
-      // The old last line had no line end; something follows it now.
+    if (!written_->lines.empty() && (written_->lines.back().end.empty() || written_->lines.back().runsOn > 0)) {
+      // Something follows the old last line now: it gets a line end, and
+      // a byte list it left open is closed by empty lines.
       RegLine &last = written_->lines.back();
-      last.end = lineEnd_;
-      text_ += lineEnd_;
-      if (Continues(last.text)) {
-        // It would run on into the next line: an empty line ends it.
-        last.text += lineEnd_;
+      if (last.end.empty()) {
+        last.end = lineEnd_;
+        text_ += lineEnd_;
+      }
+      for (; last.runsOn > 0; --last.runsOn) {
+        last.text += last.end;
+        last.end = lineEnd_;
         text_ += lineEnd_;
       }
     }
@@ -453,6 +456,10 @@ bool ReadRegistryText(std::string_view bytes, const std::shared_ptr<RegKey> &roo
       logical += Trim(physical);
     }
     line.end = std::u16string(end);
+    if (Continues(logical)) {
+      // Only at the end of the file: count the '\' that are still open.
+      while (line.runsOn < logical.size() && logical[logical.size() - 1 - line.runsOn] == u'\\') ++line.runsOn;
+    }
     const std::u16string_view s(logical);
     if (doc->lines.empty()) {
       // The header comes first, or this is not a settings file.

@@ -31,6 +31,10 @@ struct RegLine {
   std::shared_ptr<RegKey> key;
   std::u16string folded;
   RegValue value;
+  // The last line of a file can end in a byte list still continued by
+  // trailing '\' characters; each would join the next line to it, so
+  // whatever is written after it is first set off by as many empty lines.
+  size_t runsOn = 0;
 };
 
 struct RegDocument {
