@@ -275,11 +275,10 @@ std::shared_ptr<RegKey> KeyOfSection(const std::shared_ptr<RegKey> &root, std::u
   return MakeKey(root, rest.substr(1));
 }
 
-// Whether a line runs on into the next one when read: a byte list ending
-// in '\'.
-bool Continues(std::u16string_view physical) {
-  const std::u16string_view s = Trim(physical);
-  return !s.empty() && s.back() == u'\\' && s.find(u"=hex") != std::u16string_view::npos;
+// Whether a line read so far runs on into the next one: a byte list whose
+// last character is '\'.
+bool Continues(std::u16string_view logical) {
+  return !logical.empty() && logical.back() == u'\\' && logical.find(u"=hex") != std::u16string_view::npos;
 }
 
 // Physical lines of the text, each with its line end.
