@@ -54,20 +54,18 @@ std::vector<std::u16string> ForeignLines(const RegDocument &doc) {
   std::vector<std::u16string> lines;
   for (const RegLine &line : doc.lines) {
     if (line.kind != RegLine::Kind::kText) continue;
-    // A last line that would run on gets an empty line after it when
-    // something is written after it; that is not a change of the line.
-    std::u16string text = line.text;
-    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
-    if (!text.empty()) lines.push_back(std::move(text));
+    if (!line.text.empty()) lines.push_back(line.text);
   }
   return lines;
 }
 
-// True when every line of 'part' occurs in 'whole', in the same order.
+// True when every line of 'part' starts a line of 'whole', in the same
+// order. (A last line left open by a trailing '\\' takes in the line that
+// closes it when something is written after it.)
 bool InOrder(const std::vector<std::u16string> &part, const std::vector<std::u16string> &whole) {
   size_t at = 0;
   for (const std::u16string &line : whole)
-    if (at < part.size() && line == part[at]) ++at;
+    if (at < part.size() && line.compare(0, part[at].size(), part[at]) == 0) ++at;
   return at == part.size();
 }
 

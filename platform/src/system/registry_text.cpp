@@ -322,15 +322,20 @@ class Emitter {
   void Line(RegLine line) {
     if (!written_->lines.empty() && (written_->lines.back().end.empty() || written_->lines.back().runsOn > 0)) {
       // Something follows the old last line now: it gets a line end, and
-      // a byte list it left open is closed by empty lines.
+      // a byte list it left open is closed by a line holding ';'. Read
+      // with it, the line ends in ';' and so stays unreadable, as it was,
+      // whatever it held (an empty line could make it a value).
       RegLine &last = written_->lines.back();
       if (last.end.empty()) {
         last.end = lineEnd_;
         text_ += lineEnd_;
       }
-      for (; last.runsOn > 0; --last.runsOn) {
+      if (last.runsOn > 0) {
+        last.runsOn = 0;
         last.text += last.end;
+        last.text += u';';
         last.end = lineEnd_;
+        text_ += u';';
         text_ += lineEnd_;
       }
     }

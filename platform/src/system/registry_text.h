@@ -31,9 +31,9 @@ struct RegLine {
   std::shared_ptr<RegKey> key;
   std::u16string folded;
   RegValue value;
-  // The last line of a file can end in a byte list still continued by
-  // trailing '\' characters; each would join the next line to it, so
-  // whatever is written after it is first set off by as many empty lines.
+  // The last line of a file can end in a byte list still continued by a
+  // trailing '\' (this many of them); it would take in the next line, so
+  // whatever is written after it is set off by a line that closes it.
   size_t runsOn = 0;
 };
 
