@@ -54,7 +54,11 @@ std::vector<std::u16string> ForeignLines(const RegDocument &doc) {
   std::vector<std::u16string> lines;
   for (const RegLine &line : doc.lines) {
     if (line.kind != RegLine::Kind::kText) continue;
-    if (!line.text.empty()) lines.push_back(line.text);
+    // A last line "x\r" without its LF becomes "x" with a CR LF end once
+    // a line end is added to it: the same bytes.
+    std::u16string text = line.text;
+    while (!text.empty() && text.back() == u'\r') text.pop_back();
+    if (!text.empty()) lines.push_back(std::move(text));
   }
   return lines;
 }
