@@ -455,6 +455,40 @@ TEST(ResamplerReference, ExactRatiosMatch) {
       for (bool filtered : {false, true}) CompareWhole(s, type, filtered, 5);
 }
 
+TEST(ResamplerReference, WholePlanesReadNoFurtherThanTheirPadding) {
+  // Each plane is its own block of exactly the size a caller must give it
+  // (PaddedPlaneBytes), and the region is the whole plane, so a sanitizer
+  // build sees any read past the promised padding. Even target sizes, as
+  // the photo asks for; even and odd multiples of 16 in the source, and
+  // ratios that land the last box or interpolation on the last sample.
+  const Shape shapes[] = {{1600, 1200, 320, 240}, {1600, 1200, 400, 300}, {1280, 960, 320, 240}, {64, 32, 32, 16},
+                          {96, 64, 24, 16},       {480, 320, 32, 20},     {512, 256, 32, 16},   {160, 96, 100, 90},
+                          {34, 18, 16, 8},        {4, 4, 2, 2}};
+  for (const Shape &s : shapes) {
+    for (int32_t type : {0, 1, 2, 3}) {
+      const bool halfW = type == 1 || type == 3, halfH = type == 2 || type == 3;
+      const int32_t cw = halfW ? s.sw / 2 : s.sw, ch = halfH ? s.sh / 2 : s.sh;
+      std::mt19937 rng(uint32_t(s.sw * 31 + s.tw + type));
+      auto plane = [&](int32_t columns, int32_t rows) {
+        std::vector<uint8_t> p(CResampler::PaddedPlaneBytes(uint64_t(columns), uint64_t(rows)));
+        for (auto &b : p) b = static_cast<uint8_t>(rng());
+        return p;
+      };
+      const std::vector<uint8_t> y = plane(s.sw, s.sh), cb = plane(cw, ch), cr = plane(cw, ch);
+      const size_t bytes = OutputBytes(s.tw, s.th);
+      std::vector<uint8_t> fast(bytes, kUntouched), model(bytes, kUntouched);
+      CResampler rs;
+      rs.filtered = true;
+      rs.Setup(s.sw, s.sh, s.tw, s.th, fast.data());
+      rs.Resample(type, y.data(), cb.data(), cr.data(), s.sw, cw, 0, s.sh);
+      ref::Scaler sc;
+      sc.Setup(s.sw, s.sh, s.tw, s.th, true, model);
+      sc.Resample(type, ref::Planes{{y.data(), cb.data(), cr.data()}, s.sw, cw}, 0, s.sh, model);
+      ASSERT_EQ(fast, model) << Describe(s, type, true);
+    }
+  }
+}
+
 TEST(ResamplerReference, BandSequenceMatchesAndEndsFiltered) {
   // The photo's progressive display: fast bands of 16 rows, then one
   // filtered pass over the whole picture.
