@@ -393,6 +393,15 @@ INSTANTIATE_TEST_SUITE_P(Resampler, LumaLift,
                                          LiftCase{"MidMinus17Lowered", 255, 209, 249 - 12}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// ------------------------------------------------------- exact division
+
+TEST(Resampler, BoxDivisionByMultiplyAndShiftIsExactForEveryTapCount) {
+  // Every sum a box of n taps can reach, for every tap count a box has.
+  for (int32_t n = 1; n <= 225; ++n)
+    for (uint32_t x = 0; x <= 255u * uint32_t(n); ++x)
+      ASSERT_TRUE(CResampler::DividesExactly(x, n)) << x << " / " << n;
+}
+
 // --------------------------------------------------- against the reference
 
 struct Shape {
@@ -422,7 +431,25 @@ void CompareWhole(const Shape &s, int32_t type, bool filtered, uint32_t seed) {
   ASSERT_EQ(fast, model) << Describe(s, type, filtered);
 }
 
-TEST(ResamplerReference, RandomPlanesAndSizesMatchBitForBit) {
+// Every comparison with the plain model runs on both kernel sets: the
+// portable one and, where the processor has it, the AVX2 one.
+class ResamplerReference : public testing::TestWithParam<CResampler::Kernels> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == CResampler::Kernels::kBest && !CResampler::Avx2Available())
+      GTEST_SKIP() << "this processor has no AVX2: the portable kernels are the best ones";
+    CResampler::UseKernels(GetParam());
+  }
+  void TearDown() override { CResampler::UseKernels(CResampler::Kernels::kBest); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, ResamplerReference,
+                         testing::Values(CResampler::Kernels::kPortable, CResampler::Kernels::kBest),
+                         [](const auto &info) {
+                           return std::string(info.param == CResampler::Kernels::kPortable ? "Portable" : "Avx2");
+                         });
+
+TEST_P(ResamplerReference, RandomPlanesAndSizesMatchBitForBit) {
   std::mt19937 rng(20261222);
   // Ratios chosen to reach every filter: enlargement, bilinear, five
   // samples, box with adjacent and with spread taps, wide box.
@@ -444,7 +471,7 @@ TEST(ResamplerReference, RandomPlanesAndSizesMatchBitForBit) {
   EXPECT_GT(checked, 0);
 }
 
-TEST(ResamplerReference, ExactRatiosMatch) {
+TEST_P(ResamplerReference, ExactRatiosMatch) {
   // Integer ratios put box taps and interpolation exactly on the last
   // half-resolution chroma sample, the edge that needs the planes' extra
   // row and column.
@@ -455,7 +482,7 @@ TEST(ResamplerReference, ExactRatiosMatch) {
       for (bool filtered : {false, true}) CompareWhole(s, type, filtered, 5);
 }
 
-TEST(ResamplerReference, WholePlanesReadNoFurtherThanTheirPadding) {
+TEST_P(ResamplerReference, WholePlanesReadNoFurtherThanTheirPadding) {
   // Each plane is its own block of exactly the size a caller must give it
   // (PaddedPlaneBytes), and the region is the whole plane, so a sanitizer
   // build sees any read past the promised padding. Even target sizes, as
@@ -489,7 +516,34 @@ TEST(ResamplerReference, WholePlanesReadNoFurtherThanTheirPadding) {
   }
 }
 
-TEST(ResamplerReference, BandSequenceMatchesAndEndsFiltered) {
+TEST_P(ResamplerReference, BoxRowTapsInAnyOrderGiveTheSameBoxes) {
+  // The tables space box taps evenly and the kernels add such rows and
+  // columns in one pass; taps in another order (the first moved last) take
+  // the general paths, which must find the same sums, minima and maxima.
+  for (int32_t type : {0, 3}) {
+    PlaneSet planes(203, 157, type, 17);
+    const size_t bytes = OutputBytes(40, 30);
+    std::vector<uint8_t> even(bytes, kUntouched), moved(bytes, kUntouched);
+    CResampler a, b;
+    a.filtered = b.filtered = true;
+    a.Setup(203, 157, 40, 30, even.data());
+    b.Setup(203, 157, 40, 30, moved.data());
+    ASSERT_EQ(b.mode, 3);
+    auto moveFirstLast = [](int32_t *entry) {
+      int32_t n = 0;
+      while (n < 15 && entry[n] != -1) ++n;
+      std::rotate(entry, entry + 1, entry + n);
+    };
+    for (int32_t y = 0; y < 30; ++y) moveFirstLast(&b.rowWeights[size_t(y) * 15]);
+    for (int32_t x = 0; x < 40; ++x) moveFirstLast(&b.columnWeights[size_t(x) * 15]);
+    for (CResampler *rs : {&a, &b})
+      rs->Resample(type, planes.p[0].data(), planes.p[1].data(), planes.p[2].data(), planes.stride0, planes.stride1,
+                   0, 157);
+    EXPECT_EQ(even, moved) << "type " << type;
+  }
+}
+
+TEST_P(ResamplerReference, BandSequenceMatchesAndEndsFiltered) {
   // The photo's progressive display: fast bands of 16 rows, then one
   // filtered pass over the whole picture.
   const Shape shapes[] = {{100, 100, 40, 30}, {97, 61, 35, 61}, {320, 240, 320, 240}, {50, 100, 120, 250}};
