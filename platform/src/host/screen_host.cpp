@@ -8,6 +8,7 @@
 
 #include "gdi/gdi_objects.h"
 #include "gdi/readback.h"
+#include "gdi/row_convert.h"
 #include "gdi/screen.h"
 #include "plat/host.h"
 
@@ -56,6 +57,8 @@ bool WritePng(FILE *f, int width, int height, const uint8_t *rgb) {
 }  // namespace
 
 namespace plathost {
+
+void UsePortableRowKernels(bool portableOnly) { plat::gdi::UsePortableRowKernels(portableOnly); }
 
 bool InitScreen(int width, int height, int bitsPerPixel) {
   Lock lock(GdiMutex());
