@@ -36,7 +36,9 @@ struct Reader {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<png_bytep> rows;
-  std::unique_ptr<uint8_t[]> scratch;  // RGBA rows before they are split (not cleared: libpng fills them)
+  // RGBA rows before they are split (not cleared: libpng fills them): the
+  // whole picture for interlaced files, one row otherwise.
+  std::unique_ptr<uint8_t[]> scratch;
 
   bool Create(ZrByteSource &src) {
     png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -51,6 +53,14 @@ struct Reader {
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   }
 };
+
+// Sizes a block that may hold an earlier picture: kept when it is large
+// enough, else released before the new one is allocated (never both at
+// once, and nothing copied over).
+void Resize(Bytes &b, uint64_t n) {
+  if (n > b.capacity()) Bytes().swap(b);
+  b.resize(n);
+}
 
 bool SignatureOk(ZrByteSource &src) {
   uint8_t sig[8];
@@ -131,6 +141,18 @@ bool ReadRows(Reader &r) {
   return true;
 }
 
+// Non-interlaced rows one at a time into `row`, each handed to `take`
+// (which must not throw) before the next is read.
+template <typename Take>
+bool ReadRowByRow(Reader &r, png_uint_32 h, png_bytep row, Take take) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  for (png_uint_32 y = 0; y < h; ++y) {
+    png_read_row(r.png, row, nullptr);
+    take(y);
+  }
+  return true;
+}
+
 bool UpdateInfo(Reader &r, size_t *rowBytes) {
   if (setjmp(png_jmpbuf(r.png))) return false;
   png_read_update_info(r.png, r.info);
@@ -163,7 +185,14 @@ Status ReadSize(ZrByteSource &src, int *width, int *height) {
 }
 
 Status ReadPicture(ZrByteSource &src, Picture *out) {
+  // Start over but keep the blocks: a picture read into the same Picture
+  // again reuses them instead of faulting in fresh pages.
+  Bytes pixels = std::move(out->pixels), alpha = std::move(out->alpha);
   *out = Picture();
+  pixels.clear();  // sizes 0, capacity kept
+  alpha.clear();
+  out->pixels = std::move(pixels);
+  out->alpha = std::move(alpha);
   if (!SignatureOk(src)) return Status::kNotPng;
   try {
     Reader r;
@@ -183,33 +212,49 @@ Status ReadPicture(ZrByteSource &src, Picture *out) {
     out->height = static_cast<int>(h);
     out->bitsPerPixel = channels == 1 ? 8 : 24;
     const uint64_t stride = DibRowLength(out->bitsPerPixel, w);
-    out->pixels.assign(stride * h, 0);
+    // Every byte is written below; only the row padding, which libpng
+    // never writes, is cleared here.
+    Resize(out->pixels, stride * h);
+    const uint64_t used = uint64_t(channels == 1 ? 1 : 3) * w;
+    if (stride > used)
+      for (png_uint_32 y = 0; y < h; ++y) std::memset(out->pixels.data() + y * stride + used, 0, stride - used);
 
     // Rows bottom row first: picture row y goes to stored row h - 1 - y.
-    r.rows.resize(h);
+    bool read = false;
+    uint8_t all = 255;
     if (layout == Layout::kBgra) {
-      r.scratch.reset(new (std::nothrow) uint8_t[uint64_t(w) * 4 * h]);
-      if (!r.scratch) return Status::kOutOfMemory;
-      for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = r.scratch.get() + uint64_t(y) * w * 4;
+      // Straight into the final layout: each RGBA row is split into the
+      // 24-bit row and the alpha plane as soon as it is decoded (through a
+      // whole-picture buffer only when the file is interlaced).
+      Resize(out->alpha, uint64_t(w) * h);
+      auto split = [&](png_uint_32 y, const uint8_t *rgba) {
+        uint8_t *a = out->alpha.data() + uint64_t(h - 1 - y) * w;
+        SplitBgra(rgba, out->pixels.data() + uint64_t(h - 1 - y) * stride, a, w);
+        for (png_uint_32 x = 0; x < w; ++x) all &= a[x];
+      };
+      if (png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_NONE) {
+        r.scratch.reset(new (std::nothrow) uint8_t[uint64_t(w) * 4]);
+        if (!r.scratch) return Status::kOutOfMemory;
+        read = ReadRowByRow(r, h, r.scratch.get(), [&](png_uint_32 y) { split(y, r.scratch.get()); });
+      } else {
+        r.scratch.reset(new (std::nothrow) uint8_t[uint64_t(w) * 4 * h]);
+        if (!r.scratch) return Status::kOutOfMemory;
+        r.rows.resize(h);
+        for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = r.scratch.get() + uint64_t(y) * w * 4;
+        read = ReadRows(r);
+        if (read)
+          for (png_uint_32 y = 0; y < h; ++y) split(y, r.rows[y]);
+      }
     } else {
+      r.rows.resize(h);
       for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = out->pixels.data() + uint64_t(h - 1 - y) * stride;
+      read = ReadRows(r);
     }
-    if (!ReadRows(r)) {
+    if (!read) {
       *out = Picture();
       return Status::kBadData;
     }
-    if (layout == Layout::kBgra) {
-      out->alpha.resize(uint64_t(w) * h);
-      uint8_t all = 255;
-      for (png_uint_32 y = 0; y < h; ++y) {
-        const uint8_t *s = r.rows[y];
-        uint8_t *d = out->pixels.data() + uint64_t(h - 1 - y) * stride;
-        uint8_t *a = out->alpha.data() + uint64_t(h - 1 - y) * w;
-        SplitBgra(s, d, a, w);
-      }
-      for (uint8_t a : out->alpha) all &= a;
-      if (all == 255) out->alpha.clear();
-    }
+    if (layout == Layout::kBgra && all == 255) out->alpha.clear();
     return Status::kOk;
   } catch (const std::bad_alloc &) {
     *out = Picture();
