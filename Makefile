@@ -5,7 +5,7 @@
 #   make check  what CI runs: make test, then the tests under
 #               AddressSanitizer + UndefinedBehaviorSanitizer and the
 #               threaded tests under ThreadSanitizer
-#   make bench  build and run the benchmarks
+#   make bench  build and run the benchmarks, write build/bench/report.md
 #   make install PREFIX=/usr/local
 
 BUILD ?= build

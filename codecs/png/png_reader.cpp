@@ -6,6 +6,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace zrpng {
 
 const char *StatusName(Status s) {
@@ -160,14 +164,60 @@ bool UpdateInfo(Reader &r, size_t *rowBytes) {
   return true;
 }
 
-// One row of blue, green, red, alpha into 24-bit pixels and the alpha plane.
-void SplitBgra(const uint8_t *src, uint8_t *bgr, uint8_t *alpha, png_uint_32 w) {
-  for (png_uint_32 x = 0; x < w; ++x) {
+// One row of blue, green, red, alpha into 24-bit pixels and the alpha
+// plane, from pixel `from` on; returns the AND of the alpha values.
+uint8_t SplitBgraFrom(const uint8_t *src, uint8_t *bgr, uint8_t *alpha, png_uint_32 from, png_uint_32 w) {
+  uint8_t all = 255;
+  for (png_uint_32 x = from; x < w; ++x) {
     bgr[3 * x] = src[4 * x];
     bgr[3 * x + 1] = src[4 * x + 1];
     bgr[3 * x + 2] = src[4 * x + 2];
     alpha[x] = src[4 * x + 3];
+    all &= src[4 * x + 3];
   }
+  return all;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight pixels a step with byte shuffles: within each half of the
+// register the four pixels' blue, green, red bytes come first and their
+// alpha bytes last, then the halves are joined, so one store writes 24
+// bytes of pixels (and 8 that the next step overwrites) and the top 8
+// bytes are the alpha values. Stores stay inside the row: the last pixels
+// go through the plain loop.
+__attribute__((target("avx2"))) uint8_t SplitBgraAvx2(const uint8_t *src, uint8_t *bgr, uint8_t *alpha,
+                                                      png_uint_32 w) {
+  const __m256i gather = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15, 0, 1, 2, 4, 5, 6, 8,
+                                          9, 10, 12, 13, 14, 3, 7, 11, 15);
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  uint64_t all = ~uint64_t(0);
+  png_uint_32 x = 0;
+  for (; x + 11 <= w; x += 8) {
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + 4 * x));
+    const __m256i parts = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, gather), join);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(bgr + 3 * x), parts);
+    const uint64_t a = static_cast<uint64_t>(_mm256_extract_epi64(parts, 3));
+    std::memcpy(alpha + x, &a, 8);
+    all &= a;
+  }
+  uint8_t folded = 255;
+  for (int i = 0; i < 8; ++i) folded &= static_cast<uint8_t>(all >> (8 * i));
+  return static_cast<uint8_t>(folded & SplitBgraFrom(src, bgr, alpha, x, w));
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// Chosen by the processor on first use (not by an ifunc, which resolves
+// before a sanitizer's runtime is ready).
+uint8_t SplitBgra(const uint8_t *src, uint8_t *bgr, uint8_t *alpha, png_uint_32 w) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (HasAvx2()) return SplitBgraAvx2(src, bgr, alpha, w);
+#endif
+  return SplitBgraFrom(src, bgr, alpha, 0, w);
 }
 
 }  // namespace
@@ -229,8 +279,7 @@ Status ReadPicture(ZrByteSource &src, Picture *out) {
       Resize(out->alpha, uint64_t(w) * h);
       auto split = [&](png_uint_32 y, const uint8_t *rgba) {
         uint8_t *a = out->alpha.data() + uint64_t(h - 1 - y) * w;
-        SplitBgra(rgba, out->pixels.data() + uint64_t(h - 1 - y) * stride, a, w);
-        for (png_uint_32 x = 0; x < w; ++x) all &= a[x];
+        all &= SplitBgra(rgba, out->pixels.data() + uint64_t(h - 1 - y) * stride, a, w);
       };
       if (png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_NONE) {
         r.scratch.reset(new (std::nothrow) uint8_t[uint64_t(w) * 4]);
