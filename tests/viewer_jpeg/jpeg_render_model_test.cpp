@@ -16,6 +16,7 @@
 #include "formats/jpeg_photo.h"
 #include "lxviewer/lxviewer.h"
 #include "plat/host.h"
+#include "zr/jpeg_colour.h"
 
 namespace {
 
@@ -78,11 +79,11 @@ class RenderAgainstModel : public testing::TestWithParam<ChainCase> {
     }
     const ZrJpegPlanes &pl = p.picturePlanes;
     const int32_t ct = pl.colourType;
-    const bool halfW = ct == 1 || ct == 3, halfH = ct == 2 || ct == 3;
+    const ZrJpegLayout layout = JpegLayoutOf(ct);
     const int32_t x = p.sourceX, y = p.sourceY;
     ASSERT_LE(x + sw, int32_t(p.width)) << where;
     ASSERT_LE(y + sh, int32_t(p.height)) << where;
-    const int64_t chroma = int64_t(pl.stride[1]) * (halfH ? y / 2 : y) + (halfW ? x / 2 : x);
+    const int64_t chroma = int64_t(pl.stride[1]) * (y / layout.divY) + x / layout.divX;
     const ref::Planes planes{{pl.plane[0] + int64_t(pl.stride[0]) * y + x, pl.plane[1] + chroma, pl.plane[2] + chroma},
                              pl.stride[0], pl.stride[1]};
     const size_t bytes = size_t(p.bufferWidth) * 2 * p.bufferHeight;
@@ -101,7 +102,7 @@ class RenderAgainstModel : public testing::TestWithParam<ChainCase> {
 
 TEST_P(RenderAgainstModel, EveryTurnAndZoomStepMatchesThePlainModel) {
   const ChainCase &c = GetParam();
-  for (int32_t type : {0, 1, 2, 3}) {
+  for (int32_t type : {kZrYuv444, kZrYuv422, kZrYuv440, kZrYuv420}) {
     for (int rotation : {0, 90, 180, 270}) {
       fake::Script s;
       s.width = c.width;

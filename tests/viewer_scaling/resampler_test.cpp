@@ -10,6 +10,7 @@
 
 #include "reference_resampler.h"
 #include "scaling/resampler.h"
+#include "zr/jpeg_colour.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ struct PlaneSet {
   std::vector<uint8_t> p[3];
 
   PlaneSet(int32_t width, int32_t height, int32_t colourType, uint32_t seed) : w(width), h(height) {
-    const bool halfW = colourType == 1 || colourType == 3 || colourType == 5;
-    const bool halfH = colourType == 2 || colourType == 3 || colourType == 5;
+    const bool halfW = JpegLayoutOf(colourType).divX == 2;
+    const bool halfH = JpegLayoutOf(colourType).divY == 2;
     constexpr int32_t kPad = 32;
     stride0 = w + 3;
     stride1 = halfW ? w / 2 + kPad : w + 1;
@@ -492,9 +493,9 @@ TEST_P(ResamplerReference, WholePlanesReadNoFurtherThanTheirPadding) {
                           {96, 64, 24, 16},       {480, 320, 32, 20},     {512, 256, 32, 16},   {160, 96, 100, 90},
                           {34, 18, 16, 8},        {4, 4, 2, 2}};
   for (const Shape &s : shapes) {
-    for (int32_t type : {0, 1, 2, 3}) {
-      const bool halfW = type == 1 || type == 3, halfH = type == 2 || type == 3;
-      const int32_t cw = halfW ? s.sw / 2 : s.sw, ch = halfH ? s.sh / 2 : s.sh;
+    for (int32_t type : {kZrYuv444, kZrYuv422, kZrYuv440, kZrYuv420}) {
+      const ZrJpegLayout layout = JpegLayoutOf(type);
+      const int32_t cw = s.sw / layout.divX, ch = s.sh / layout.divY;
       std::mt19937 rng(uint32_t(s.sw * 31 + s.tw + type));
       auto plane = [&](int32_t columns, int32_t rows) {
         std::vector<uint8_t> p(CResampler::PaddedPlaneBytes(uint64_t(columns), uint64_t(rows)));

@@ -5,14 +5,11 @@
 
 #include "api/photo_factory.h"
 #include "api/photo_types.h"
+#include "effects/effect_view.h"
 #include "lxviewer/lxviewer.h"
 #include "view/photo_view.h"
 
 namespace {
-
-// How long opening a file waits for a GIF or TIFF frame step to end:
-// this many sleeps of 1 ms.
-constexpr int kBusyWaitSleeps = 1001;
 
 // Paths must fit the photo's path buffer with their terminator; a longer
 // one is refused rather than cut into another file's name.
@@ -29,7 +26,7 @@ CViewerHandle::~CViewerHandle() {
     delete view_;
     view_ = nullptr;
   }
-  effectView_ = nullptr;
+  EffectStop();
 }
 
 HWND CViewerHandle::ViewWindow() const {
@@ -61,18 +58,9 @@ uint32_t CViewerHandle::OpenFile(LPCWSTR path) {
 
   if (photo_) {
     // A load or frame step of the current photo still runs: drop the request.
-    if (!photo_->ready.load()) return result = LX_E_BUSY;
-    const int type = photo_->GetType();
-    if (type == kPhotoGif || type == kPhotoTiff) {
-      view_->KillTimer(type == kPhotoGif ? kFrameTimer : kPageTimer);
-      view_->JoinFrameStep();
-      int sleeps = 0;
-      while (view_->IsBusy()) {
-        if (sleeps == kBusyWaitSleeps) return result = LX_E_BUSY;
-        Sleep(1);
-        ++sleeps;
-      }
-    }
+    if (!photo_->IsReady()) return result = LX_E_BUSY;
+    // An animated picture stops stepping; a step under way ends first.
+    view_->Player().StopFrameSteps();
     DestroyPhoto();
   }
 
@@ -158,4 +146,20 @@ uint32_t CViewerHandle::SetEffect(int effect) {
   if (!view_) return LX_E_NOTHING;
   view_->SetEffectIndex(effect);
   return LX_OK;
+}
+
+uint32_t CViewerHandle::EffectDemo(HWND parent, LPCWSTR pathA, LPCWSTR pathB, int effect) {
+  EffectStop();
+  effectView_ = new (std::nothrow) CWndEffectView;
+  if (!effectView_) return LX_E_ALLOC;
+  if (effectView_->Create(parent, pathA, pathB, effect)) return LX_OK;
+  EffectStop();
+  return LX_E_NOTHING;
+}
+
+void CViewerHandle::EffectStop() {
+  if (!effectView_) return;
+  if (effectView_->m_hWnd) effectView_->DestroyWindow();
+  delete effectView_;
+  effectView_ = nullptr;
 }

@@ -1,9 +1,10 @@
 #include "photo/rotate_kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
-#include <atomic>
+#include "zr/picture_size.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,7 +17,7 @@
 namespace {
 
 uint64_t Stride(int bitsPerPixel, int64_t width) {
-  return ((static_cast<uint64_t>(bitsPerPixel) * static_cast<uint64_t>(width) + 31) / 32) * 4;
+  return zr::DibRowBytes(bitsPerPixel, width);
 }
 
 // Quarter turns walk the source in square tiles so that both the rows read
