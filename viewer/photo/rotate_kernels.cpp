@@ -133,7 +133,7 @@ void TurnBlocks8(const uint8_t *src, uint64_t ss, int w, int h, int wb, int y0, 
 // y .. y + 7 and the high half rows y + 8 .. y + 15 (at 270: y + 15 .. y + 8
 // and y + 7 .. y), so the in-half transpose leaves whole 16-pixel target
 // runs.
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline void Transpose8x8Halves(const __m256i r[8],
+__attribute__((target("avx2"), always_inline)) inline void Transpose8x8Halves(const __m256i r[8],
                                                                                       __m256i out[8]) {
   const __m256i t0 = _mm256_unpacklo_epi16(r[0], r[1]), t1 = _mm256_unpackhi_epi16(r[0], r[1]);
   const __m256i t2 = _mm256_unpacklo_epi16(r[2], r[3]), t3 = _mm256_unpackhi_epi16(r[2], r[3]);
