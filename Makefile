@@ -6,7 +6,7 @@
 #   make check  what CI runs: make test, then the tests under
 #               AddressSanitizer + UndefinedBehaviorSanitizer and the
 #               threaded tests under ThreadSanitizer
-#   make bench  build and run the benchmarks
+#   make bench  build and run the benchmarks, write build/bench/report.md
 #   make fuzz   build the libFuzzer targets with clang and run each for
 #               FUZZ_SECONDS (30); a new finding fails and is kept as a
 #               test input in the target's fuzz/.../findings/ folder

@@ -3,8 +3,10 @@
 // invalid file fails.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "corpus_support.h"
 #include "memory_file.h"
@@ -40,6 +42,37 @@ TEST_P(PngCorpus, MatchesItsReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Valid, PngCorpus, ::testing::ValuesIn(corpus::ListFiles("png", ".png")), TestName);
+
+TEST(PngCodec, OneDecoderReadsPicturesInTurn) {
+  // A decoder keeps its blocks for the next picture. Every picture of the
+  // corpus read in turn by one decoder (larger after smaller, opaque after
+  // alpha, interlaced after not, and after a failed file) comes out as a
+  // fresh decoder reads it.
+  std::vector<std::string> files;
+  for (const std::string &name : corpus::ListFiles("png", ".png")) files.push_back("/png/" + name);
+  if (files.empty()) GTEST_SKIP() << "no picture corpus at " << corpus::Dir();
+  files.insert(files.begin() + files.size() / 2, "/bad/png_bad_signature.png");
+  MemoryFile shared;
+  zrpng::Decoder one = MakeDecoder<zrpng::Decoder>(shared);
+  for (const std::string &name : files) {
+    shared.bytes = corpus::ReadAll(corpus::Dir() + name);
+    MemoryFile own{shared.bytes};
+    zrpng::Decoder fresh = MakeDecoder<zrpng::Decoder>(own);
+    ZrInput in = own.Input();
+    ZrPictureRecord a{}, b{};
+    const ZRRESULT ra = one.Process(in, &a, nullptr), rb = fresh.Process(in, &b, nullptr);
+    ASSERT_EQ(ra, rb) << name;
+    if (rb != kZrOk) continue;
+    const BITMAPINFOHEADER &h = *b.header;
+    ASSERT_EQ(a.paletteLength, b.paletteLength) << name;
+    EXPECT_EQ(0, std::memcmp(a.bitmapInfo, b.bitmapInfo, sizeof h + size_t(b.paletteLength))) << name;
+    EXPECT_EQ(0, std::memcmp(a.pixels, b.pixels, h.biSizeImage)) << name;
+    ASSERT_EQ(a.alpha != nullptr, b.alpha != nullptr) << name;
+    if (b.alpha) {
+      EXPECT_EQ(0, std::memcmp(a.alpha, b.alpha, size_t(h.biWidth) * h.biHeight)) << name;
+    }
+  }
+}
 
 TEST(PngCodec, InvalidFilesFail) {
   for (const std::string &name : corpus::ListFiles("bad", ".png")) {

@@ -39,6 +39,12 @@ TEST_P(TiffCorpus, EveryPageMatchesItsReference) {
     zrtiff::Page page;
     ASSERT_EQ(zrtiff::ReadPage(pageSrc, p, &page), zrtiff::Status::kOk) << "page " << p;
     largest = std::max(largest, zrtiff::DeliveredBytes(page.width, page.height));
+    // The directory alone gives the same size.
+    ZrMemorySource sizeSrc(bytes.data(), bytes.size());
+    int w = 0, h = 0;
+    ASSERT_EQ(zrtiff::ReadPageSize(sizeSrc, p, &w, &h), zrtiff::Status::kOk) << "page " << p;
+    EXPECT_EQ(w, page.width);
+    EXPECT_EQ(h, page.height);
     corpus::Rgb ref;
     ASSERT_TRUE(corpus::LoadReferencePng(PageRef(GetParam(), info.pageCount, p), &ref));
     corpus::Rgb got = corpus::FromTopDownBgr(page.pixels.get(), page.width, page.height);
@@ -61,6 +67,14 @@ TEST(TiffCodec, InvalidFiles) {
     ZrMemorySource pageSrc(bytes.data(), bytes.size());
     zrtiff::Page page;
     zrtiff::Status read = zrtiff::ReadPage(pageSrc, 0, &page);
+    // The size alone is refused alike, except where only decoding finds
+    // the damage.
+    ZrMemorySource sizeSrc(bytes.data(), bytes.size());
+    int w = 0, h = 0;
+    const zrtiff::Status sized = zrtiff::ReadPageSize(sizeSrc, 0, &w, &h);
+    if (sized != zrtiff::Status::kOk) {
+      EXPECT_EQ(sized, read) << name;
+    }
     if (name == "tiff_ifd_loop.tif") {
       // A chain that points back into itself is damaged: the count stops
       // at the loop and the file is refused, not shown as a shorter one.

@@ -326,6 +326,14 @@ TEST_F(PhotoTest, TiffFileInfoReadsPageZero) {
   EXPECT_EQ(tiff.GetFileInfo(Device(fixtures::TempDir() + "/nothing_here.tif").c_str(), &w, &h), LX_E_FAIL);
   EXPECT_EQ(w, -7);
   EXPECT_EQ(h, -7);
+  // From the page's directory alone: with too little memory left to
+  // decode the page (230,400 bytes, over a fifth of 1 MiB), its size is
+  // still read.
+  plathost::SetSimulatedMemory(1 << 20);
+  EXPECT_EQ(tiff.GetFileInfo(Written("pages3_info.tif", damaged::EncodeTiff(ThreePages())).c_str(), &w, &h), LX_OK);
+  plathost::SetSimulatedMemory(0);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
 }
 
 TEST_F(PhotoTest, TiffAnsiPaths) {
