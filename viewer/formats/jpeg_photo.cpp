@@ -320,9 +320,23 @@ void CJpegPhoto::ShowFiltered(int32_t ct, int32_t w, int32_t h) {
     resampler.Setup(w, h, bufferWidth, bufferHeight, displayBuffer.get());
     resampler.Resample(ct, picturePlanes.plane[0], picturePlanes.plane[1], picturePlanes.plane[2],
                        picturePlanes.stride[0], picturePlanes.stride[1], 0, h);
+    MarkAllRowsChanged();
     rc = RECT{placementX, placementY, placementX + bufferWidth, placementY + bufferHeight};
   }
   SendProgress(rc);
+}
+
+int32_t CJpegPhoto::ResampleBand(int32_t ct, int32_t k) {
+  BufferLock lock(this);
+  const int32_t startRow = 16 * k;
+  const int32_t last = resampler.Resample(ct, picturePlanes.plane[0], picturePlanes.plane[1], picturePlanes.plane[2],
+                                          picturePlanes.stride[0], picturePlanes.stride[1], startRow, 16);
+  // The 24-bit copy writes every row from the band down and reports none.
+  if (JpegLayoutOf(ct).colourPlanes)
+    MarkAllRowsChanged();
+  else
+    MarkRowsChanged(resampler.BandFirstRow(startRow), last + 1);
+  return last;
 }
 
 uint32_t CJpegPhoto::DecodeBands() {
@@ -341,7 +355,6 @@ uint32_t CJpegPhoto::DecodeBands() {
       return FailDecode(LX_E_KIND);
     }
     empty = false;
-    int32_t last = 0;
     if (k == 0) {
       if (!LayoutDecoded(w, h, ct)) return FailDecode(LX_E_MEMORY);
       BufferLock lock(this);
@@ -349,11 +362,7 @@ uint32_t CJpegPhoto::DecodeBands() {
       resampler.Setup(w, h, bufferWidth, bufferHeight, displayBuffer.get());
       rc = RECT{placementX, placementY, placementX + bufferWidth, placementY};
     }
-    {
-      BufferLock lock(this);
-      last = resampler.Resample(ct, picturePlanes.plane[0], picturePlanes.plane[1], picturePlanes.plane[2],
-                                picturePlanes.stride[0], picturePlanes.stride[1], 16 * k, 16);
-    }
+    const int32_t last = ResampleBand(ct, k);
     ++bands;
     if (placementY + last > rc.bottom) {
       rc.bottom = placementY + last;
@@ -521,8 +530,7 @@ uint32_t CJpegPhoto::EnterDetail(int mode) {
     Layout(1.0);
     if (DecodeRegion() == LX_E_MEMORY) return LX_E_MEMORY;
     if (!PrepareBuffer()) return LX_E_MEMORY;
-    Render();
-    if (rotation != 0) RotateBuffer();
+    RenderAndTurn();
   }
   SendRedraw(kReasonZoom);
   return LX_OK;

@@ -127,6 +127,10 @@ class CJpegPhoto : public CPhotoBase {
   // The finished picture resampled filtered into the display buffer (all
   // h decoded rows), then one progress message for the whole buffer.
   void ShowFiltered(int32_t colourType, int32_t w, int32_t h);
+  // Band k (source rows 16k to 16k + 15) resampled into the display
+  // buffer, point-sampled; the rows it wrote are marked for Draw. Returns
+  // Resample's last row. Under BufferLock.
+  int32_t ResampleBand(int32_t colourType, int32_t k);
   uint32_t FailDecode(uint32_t code);
 
   // Moves the source origin so that the part shown (sw x sh picture
