@@ -57,16 +57,13 @@ ORDER = [
     "RotateBuffer 270, 800x480 RGB565",
     "PNG open, 1920x1080 RGBA (photo class)",
     "TIFF open, 3 pages of 1600x1200 (photo class)",
-    "100 thumbnails 160x120, one lxview process per file",
+    "100 thumbnails 160x120, one lxview batch on all cores",
+    "100 thumbnails 160x120, one lxview process per file (information)",
     "lxview view 12 MP JPEG at --memory 33554432, peak RSS",
 ]
 
 # Work that is planned and not done yet, for the rows it will change.
 LATER = {
-    "lxview view 4000x3000 baseline JPEG, 800x480": "band display and raw decode into planes come later",
-    "same at --memory 33554432 (decoded at 1/4)": "band display and raw decode into planes come later",
-    "progressive 4000x3000": "raw decode into planes comes later",
-    "100 thumbnails 160x120, one lxview process per file": "batch thumbnails come later (goal: 2 x faster)",
 }
 
 

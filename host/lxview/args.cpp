@@ -42,6 +42,8 @@ const OptionSpec kOptions[] = {
     {"out", kOptOut, "FILE", "the PNG to write; - writes it to standard output (the fields then go to standard error)"},
     {"band-shot", kOptBandShot, "N:FILE",
      "also save the screen as it is when the Nth band of the picture has arrived (repeatable)"},
+    {"out-dir", kOptOutDir, "DIR", "write DIR/<name>.png for each FILE (made when missing); one result line a file"},
+    {"jobs", kOptJobs, "N", "thumbnails made at once, on as many threads (default: one per core)"},
 };
 
 const OptionSpec *FindOption(int id) {
@@ -119,6 +121,8 @@ bool Store(int id, const std::string &value, Options *o, std::string *error) {
     case kOptSkin: o->skin = value; break;
     case kOptRegistry: o->registry = value; break;
     case kOptOut: o->out = value; break;
+    case kOptOutDir: o->outDir = value; break;
+    case kOptJobs: ok = ParseInt(value, &o->jobs) && o->jobs >= 1; break;
     case kOptDo: ok = ParseActions(value, &o->actions, error); break;
     case kOptBandShot: {
       BandShot shot;
@@ -139,8 +143,9 @@ const std::vector<CommandSpec> &Commands() {
       {"view", "FILE [--do ACTIONS] --out SHOT.png",
        "open FILE in a view, run ACTIONS and save the screen",
        {kOptSize, kOptView, kOptColour, kOptMemory, kOptSkin, kOptRegistry, kOptDo, kOptOut, kOptBandShot}},
-      {"thumb", "FILE --size WxH --out THUMB.png", "save the thumbnail the component makes of FILE",
-       {kOptSize, kOptMemory, kOptSkin, kOptRegistry, kOptOut}},
+      {"thumb", "FILE --size WxH --out THUMB.png | FILE... --size WxH --out-dir DIR [--jobs N]",
+       "save the thumbnail the component makes of FILE, or of every FILE into DIR on all cores",
+       {kOptSize, kOptMemory, kOptSkin, kOptRegistry, kOptOut, kOptOutDir, kOptJobs}},
       {"info", "FILE", "print the picture size the component reports for FILE",
        {kOptMemory, kOptSkin, kOptRegistry}},
   };

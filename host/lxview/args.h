@@ -52,6 +52,8 @@ struct Options {
   std::string skin;
   std::string registry;
   std::string out;  // "-": standard output
+  std::string outDir;  // thumb: DIR/<name>.png for each file
+  int jobs = 0;        // thumb: thumbnails made at once; 0: one per core
   std::vector<Action> actions;
   std::vector<BandShot> bandShots;
 };
@@ -75,6 +77,8 @@ enum OptionId {
   kOptDo,
   kOptOut,
   kOptBandShot,
+  kOptOutDir,
+  kOptJobs,
 };
 const std::vector<CommandSpec> &Commands();
 // The row of the named command, or null.
