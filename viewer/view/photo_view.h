@@ -27,6 +27,18 @@ constexpr UINT kCommandZoomOne = 4003;
 
 constexpr DWORD kDefaultSlideshowInterval = 4000;
 
+// A call that a thread which does not own the view has the view's window
+// thread run, sent as WM_VIEW_RUNTASK with the task's address in lParam;
+// the sender waits for it. `ran` tells the sender that it did run (the
+// send fails when the window's thread has ended). The call may destroy the
+// view itself.
+struct ViewThreadTask {
+  void (*run)(void *argument);
+  void *argument;
+  bool ran = false;
+};
+constexpr UINT WM_VIEW_RUNTASK = WM_USER + 210;
+
 class CWndPhotoView : public CWnd {
  public:
   CWndPhotoView();
