@@ -385,7 +385,9 @@ TEST_F(PhotoTest, ThumbnailSizesOutOfRangeGiveNull) {
   const std::u16string gif = Corpus("gif/static_4col_3x7.gif");
   const std::u16string png = Corpus("png/rgb8_161x97.png");
   const std::u16string tif = Corpus("tiff/rgb_none_17x13.tif");
-  for (auto size : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-1, 5}, std::pair{5000, 10}, std::pair{10, 5000}}) {
+  // The caps are by pixels: 4096 x 4096 in any shape.
+  for (auto size : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-1, 5}, std::pair{8192, 2049},
+                    std::pair{(1 << 24) + 1, 1}}) {
     CGifPhoto a(nullptr);
     CPngPhoto b(nullptr);
     CTiffPhoto c(nullptr);
@@ -437,6 +439,27 @@ TEST_P(OddShapes, LayOutRenderAndTurn) {
     EXPECT_EQ(p->Zoom10(), LX_OK);
     EXPECT_EQ(p->Zoom(0), LX_OK);
     EXPECT_EQ(p->Pan(30, 30), LX_OK);
+  }
+  // A thumbnail as thin as the picture: beyond 4096 a side, within the
+  // caps by pixels.
+  const int thumbW = std::min(row.w, 20000), thumbH = std::min(row.h, 20000);
+  CPngPhoto d(nullptr);
+  CTiffPhoto e(nullptr);
+  CGifPhoto f(nullptr);
+  HBITMAP thumbs[] = {d.GetThumbNail(Device(png).c_str(), thumbW, thumbH),
+                      e.GetThumbNail(Device(tif).c_str(), thumbW, thumbH),
+                      f.GetThumbNail(Device(gif).c_str(), thumbW, thumbH)};
+  for (HBITMAP bmp : thumbs) {
+    ASSERT_NE(bmp, nullptr);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(plathost::ReadBitmapRgb(bmp, &w, &h, &rgb));
+    EXPECT_EQ(w, thumbW);
+    EXPECT_EQ(h, thumbH);
+    // Blue, the fixtures' colour (over grey where it is half transparent),
+    // to the picture's far end.
+    EXPECT_GT(rgb[rgb.size() - 1], rgb[rgb.size() - 3] + 64);
+    DeleteObject(AsGdiObj(bmp));
   }
 }
 

@@ -609,7 +609,7 @@ HBITMAP CJpegPhoto::MakeThumbnailBitmap(int w, int h) {
 
 HBITMAP CJpegPhoto::GetThumbNail(LPCWSTR file, int wantW, int wantH) {
   if (IsLoading() || file == nullptr) return nullptr;
-  if (wantW < 1 || wantH < 1 || int64_t(wantW) * wantH > kMaxThumbnailPixels) return nullptr;
+  if (!zr::ThumbnailWithinCaps(zr::PictureFormat::kJpeg, wantW, wantH)) return nullptr;
   if (!StartDecoder()) return nullptr;
   Set(kZrJpegThumbnail, 1);
   Set(kZrJpegReset, 1);

@@ -81,8 +81,6 @@ class CJpegPhoto : public CPhotoBase {
   static RECT ChooseRegion(int32_t sourceX, int32_t sourceY, int32_t bufferW, int32_t bufferH, int32_t width,
                            int32_t height);
 
-  // The largest thumbnail made, in pixels.
-  static constexpr int64_t kMaxThumbnailPixels = int64_t(1) << 24;
   static constexpr int32_t kReserveMiB = 24;
 
   // ---- members
