@@ -4,6 +4,8 @@
 // window (a stand-in client size), their operations called directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -435,6 +437,10 @@ TEST_P(OddShapes, LayOutRenderAndTurn) {
   for (CPhotoBase *p : photos) {
     EXPECT_GE(p->bufferWidth, 1);
     EXPECT_GE(p->bufferHeight, 1);
+    // Fitted whole: a 1 x 65535 picture is a column down the window, not
+    // its top 80 rows at 400 %.
+    EXPECT_LE(std::trunc(p->zoom * p->width), p->bufferWidth);
+    EXPECT_LE(std::trunc(p->zoom * p->height), p->bufferHeight);
     for (int angle : {90, 180, 270, 0}) EXPECT_EQ(p->Rotate(angle), LX_OK) << angle;
     EXPECT_EQ(p->Zoom10(), LX_OK);
     EXPECT_EQ(p->Zoom(0), LX_OK);
