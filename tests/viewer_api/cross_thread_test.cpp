@@ -4,41 +4,22 @@
 // the picture has loaded or its load is still running.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "api/viewer_handle.h"
-#include "bmp_writer.h"
 #include "effects/effect_view.h"
+#include "test_pictures.h"
 #include "viewer_fixture.h"
 
 namespace viewer_test {
 namespace {
 
-class CrossThreadTest : public ViewerTest {
- protected:
-  void SetUp() override {
-    ViewerTest::SetUp();
-    dir_ = std::filesystem::path(testing::TempDir()) / ("lx_cross_thread_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-    picture_ = (dir_ / "picture.bmp").string();
-    ASSERT_TRUE(WriteBmp24(picture_, 320, 240));
-  }
-  void TearDown() override {
-    ViewerTest::TearDown();
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::filesystem::path dir_;
-  std::string picture_;
-};
+using CrossThreadTest = ViewerTest;
 
 TEST_F(CrossThreadTest, UnInitFromAnotherThreadDestroysEveryWindowOnItsOwnThread) {
-  const std::u16string path = plathost::ToDevicePath(picture_);
+  const std::u16string path = PicturePath("photo_rgb24_641x479.bmp");
   for (int i = 0; i < 100; ++i) {
     if (!handle_) handle_ = zrLxInit();
     ASSERT_NE(handle_, nullptr);
