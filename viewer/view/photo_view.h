@@ -68,8 +68,9 @@ class CWndPhotoView : public CWnd {
   // during a slideshow). Returns 1, or 0 when there is no picture to
   // frame. With a null dc it draws through a client-area context of its own.
   int PaintBorders(HDC dc);
-  // Fills rc with the background colour through an off-screen bitmap.
-  // With a null dc it draws through a client-area context of its own.
+  // Fills rc (the part of it inside the client area) with the background
+  // colour through an off-screen bitmap. With a null dc it draws through a
+  // client-area context of its own.
   void FillBackground(HDC dc, const RECT &rc);
 
   // The view's timers, frame steps and busy flag.
