@@ -55,6 +55,10 @@ bool ParseAction(const std::string &item, Action *action) {
     action->kind = name == "drag" ? Action::kDrag : Action::kTap;
     return ParseInt(f[1], &action->a) && ParseInt(f[2], &action->b);
   }
+  if (f.size() == 4 && name == "hold") {
+    action->kind = Action::kHold;
+    return ParseInt(f[1], &action->a) && ParseInt(f[2], &action->b) && ParseInt(f[3], &action->c) && action->c >= 0;
+  }
   return false;
 }
 
@@ -62,7 +66,7 @@ bool ParseAction(const std::string &item, Action *action) {
 bool Takes(const std::string &command, const std::string &option) {
   if (command == "view") {
     return option == "--size" || option == "--view" || option == "--color" || option == "--memory" ||
-           option == "--skin" || option == "--do" || option == "--out";
+           option == "--skin" || option == "--do" || option == "--out" || option == "--record" || option == "--step";
   }
   if (command == "thumb") return option == "--size" || option == "--memory" || option == "--out";
   if (command == "info") return option == "--memory";
@@ -180,6 +184,8 @@ bool ParseCommandLine(int argc, char **argv, Options *o, std::string *error) {
     else if (arg == "--skin") o->skin = value;
     else if (arg == "--out") o->out = value;
     else if (arg == "--do") ok = ParseActions(value, &o->actions, error);
+    else if (arg == "--record") ok = !(o->record = value).empty();
+    else if (arg == "--step") ok = ParseInt(value, &o->step) && o->step >= 1;
     else if (arg == "--effect") ok = ParseInt(value, &o->effect);
     else if (arg == "--interval") ok = ParseInt(value, &o->interval) && o->interval > 0;
     if (!ok) {

@@ -19,12 +19,14 @@ struct Action {
     kDrag,        // drag:DX:DY from the view's centre (a, b)
     kDoubleTap,   // dbltap at the view's centre
     kTap,         // tap:X:Y in screen coordinates (a, b)
+    kHold,        // hold:X:Y:MS: stylus down at X, Y (a, b), the clock run for MS (c), up
     kWait,        // wait:MS on the manual clock (a)
     kButton,      // btn:in|out|one: press a skin button (a = id)
   };
   Kind kind = kZoomIn;
   int a = 0;
   int b = 0;
+  int c = 0;
 };
 
 struct Options {
@@ -39,6 +41,8 @@ struct Options {
   std::string skin;
   std::string out;
   std::vector<Action> actions;
+  std::string record;  // --record DIR: frames while the clock runs
+  int step = 10;       // --step MS between recorded frames
   int effect = 0;
   int interval = 0;
 };

@@ -9,6 +9,7 @@
 #include "host_setup.h"
 #include "host_window.h"
 #include "plat/host.h"
+#include "recorder.h"
 
 namespace lxview {
 
@@ -21,12 +22,6 @@ int RunView(const Options &o) {
                          "[--memory BYTES] [--skin DIR] [--do ACTIONS] --out SHOT.png\n");
     return kExitUsage;
   }
-  for (const Action &action : o.actions) {
-    if (action.kind == Action::kButton) {
-      std::fprintf(stderr, "lxview: btn: not supported yet (the view has no skin buttons)\n");
-      return kExitUsage;
-    }
-  }
   std::error_code ec;
   if (!o.skin.empty() && !std::filesystem::is_directory(o.skin, ec)) {
     std::fprintf(stderr, "lxview: no skin folder %s\n", o.skin.c_str());
@@ -34,6 +29,8 @@ int RunView(const Options &o) {
   }
   PlatformSetup platform;
   if (!platform.Init(o.width, o.height, o.memory, o.skin)) return kExitFailure;
+  // Recorded frames are named by the manual time since here.
+  const DWORD start = GetTickCount();
   Component component;
   if (!component.Load()) return kExitFailure;
   const LxViewerApi &api = component.api();
@@ -69,7 +66,9 @@ int RunView(const Options &o) {
   }
   Settle();
 
-  ActionRunner(api, handle, view).Run(o.actions);
+  Recorder recorder(o.record, static_cast<DWORD>(o.step), start);
+  if (!o.record.empty() && !recorder.Prepare()) return kExitFailure;
+  const bool acted = ActionRunner(api, handle, view, o.record.empty() ? nullptr : &recorder).Run(o.actions);
 
   bool saved = plathost::SaveScreenPng(o.out);
   if (!saved) std::fprintf(stderr, "lxview: cannot write %s\n", o.out.c_str());
@@ -82,7 +81,7 @@ int RunView(const Options &o) {
 
   api.UnInit(handle);
   DestroyWindow(host);
-  return result == LX_OK && saved ? kExitOk : kExitFailure;
+  return result == LX_OK && saved && acted && recorder.Failures() == 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace lxview
