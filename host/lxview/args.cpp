@@ -66,10 +66,11 @@ bool ParseAction(const std::string &item, Action *action) {
 bool Takes(const std::string &command, const std::string &option) {
   if (command == "view") {
     return option == "--size" || option == "--view" || option == "--color" || option == "--memory" ||
-           option == "--skin" || option == "--do" || option == "--out" || option == "--record" || option == "--step";
+           option == "--skin" || option == "--registry" || option == "--do" || option == "--out" ||
+           option == "--record" || option == "--step";
   }
-  if (command == "thumb") return option == "--size" || option == "--memory" || option == "--out";
-  if (command == "info") return option == "--memory";
+  if (command == "thumb") return option == "--size" || option == "--memory" || option == "--registry" || option == "--out";
+  if (command == "info") return option == "--memory" || option == "--registry";
   if (command == "slideshow") {
     return option == "--effect" || option == "--interval" || option == "--out" || option == "--size" ||
            option == "--memory";
@@ -182,6 +183,7 @@ bool ParseCommandLine(int argc, char **argv, Options *o, std::string *error) {
     else if (arg == "--color") ok = ParseColour(value, &o->colour);
     else if (arg == "--memory") ok = ParseBytes(value, &o->memory) && o->memory > 0;
     else if (arg == "--skin") o->skin = value;
+    else if (arg == "--registry") o->registry = value;
     else if (arg == "--out") o->out = value;
     else if (arg == "--do") ok = ParseActions(value, &o->actions, error);
     else if (arg == "--record") ok = !(o->record = value).empty();

@@ -39,6 +39,7 @@ struct Options {
   uint32_t colour = 0;
   uint64_t memory = 0;
   std::string skin;
+  std::string registry;
   std::string out;
   std::vector<Action> actions;
   std::string record;  // --record DIR: frames while the clock runs

@@ -24,7 +24,8 @@ LRESULT HostProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 HWND CreateRecordingHostWindow(int width, int height) {
-  return plathost::CreateHostWindow(0, 0, width, height, u"lxview", &HostProc);
+  // No title of its own: the window text is the view's drag readout.
+  return plathost::CreateHostWindow(0, 0, width, height, u"", &HostProc);
 }
 
 const HostEvents &Events() { return events; }

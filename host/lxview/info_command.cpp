@@ -16,7 +16,7 @@ int RunInfo(const Options &o) {
     return kExitUsage;
   }
   PlatformSetup platform;
-  if (!platform.Init(240, 320, o.memory, std::string())) return kExitFailure;
+  if (!platform.Init(240, 320, o.memory, std::string(), o.registry)) return kExitFailure;
   Component component;
   if (!component.Load()) return kExitFailure;
   const LxViewerApi &api = component.api();

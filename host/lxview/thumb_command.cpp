@@ -18,7 +18,7 @@ int RunThumb(const Options &o) {
     return kExitUsage;
   }
   PlatformSetup platform;
-  if (!platform.Init(kDefaultScreenWidth, kDefaultScreenHeight, o.memory, std::string())) return kExitFailure;
+  if (!platform.Init(kDefaultScreenWidth, kDefaultScreenHeight, o.memory, std::string(), o.registry)) return kExitFailure;
   Component component;
   if (!component.Load()) return kExitFailure;
   const LxViewerApi &api = component.api();

@@ -13,6 +13,25 @@
 
 namespace lxview {
 
+// The host window's text (the drag readout) in UTF-8; empty when it has
+// none.
+static std::string HostText(HWND host) {
+  std::string text;
+  for (char16_t c : plathost::WindowText(host)) {
+    if (c < 0x80) {
+      text.push_back(char(c));
+    } else if (c < 0x800) {
+      text.push_back(char(0xC0 | (c >> 6)));
+      text.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+      text.push_back(char(0xE0 | (c >> 12)));
+      text.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+      text.push_back(char(0x80 | (c & 0x3F)));
+    }
+  }
+  return text;
+}
+
 // How long lxview waits for a load to end, in real time.
 constexpr DWORD kLoadLimitMs = 60000;
 
@@ -28,7 +47,7 @@ int RunView(const Options &o) {
     return kExitUsage;
   }
   PlatformSetup platform;
-  if (!platform.Init(o.width, o.height, o.memory, o.skin)) return kExitFailure;
+  if (!platform.Init(o.width, o.height, o.memory, o.skin, o.registry)) return kExitFailure;
   // Recorded frames are named by the manual time since here.
   const DWORD start = GetTickCount();
   Component component;
@@ -77,6 +96,8 @@ int RunView(const Options &o) {
   api.GetPhotoSize(handle, &width, &height);
   api.GetPosInfo(handle, &zoom, &x, &y);
   std::printf("result=0x%08X width=%d height=%d zoom=%d x=%d y=%d\n", result, width, height, zoom, x, y);
+  const std::string text = HostText(host);
+  if (!text.empty()) std::printf("text=%s\n", text.c_str());
   std::fflush(stdout);
 
   api.UnInit(handle);
