@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "plat/host.h"
+#include "result_text.h"
 
 namespace lxview {
 
@@ -55,7 +56,8 @@ bool PlatformSetup::Init(int width, int height, uint64_t memory, const std::stri
   plathost::SetManualClock(true);
   if (memory) plathost::SetSimulatedMemory(memory);
   if (!registryFile.empty() && !plathost::SetRegistryFile(registryFile)) {
-    std::fprintf(stderr, "lxview: %s: the settings file cannot be read or written\n", registryFile.c_str());
+    const std::string problem = FileProblem(registryFile);
+    ReportFailure(registryFile, "the settings file cannot be read or written" + (problem.empty() ? "" : ": " + problem));
     return false;
   }
 

@@ -6,6 +6,7 @@
 
 #include "actions.h"
 #include "plat/host.h"
+#include "result_text.h"
 
 namespace lxview {
 
@@ -16,7 +17,7 @@ bool Recorder::Prepare() const {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (std::filesystem::is_directory(folder_, ec)) return true;
-  std::fprintf(stderr, "lxview: %s: cannot make the folder for the recorded frames\n", folder_.c_str());
+  ReportFailure(folder_, "cannot make the folder for the recorded screens");
   return false;
 }
 
@@ -39,7 +40,7 @@ void Recorder::Save(DWORD at) {
   std::snprintf(name, sizeof name, "/t%07u.png", static_cast<unsigned>(at));
   const std::string path = folder_ + name;
   if (plathost::SaveScreenPng(path)) return;
-  std::fprintf(stderr, "lxview: %s: cannot be written\n", path.c_str());
+  ReportFailure(path, "cannot be written");
   ++failures_;
 }
 

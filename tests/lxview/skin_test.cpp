@@ -4,7 +4,6 @@
 // the tooltip after 500 ms with its text from the language file the
 // settings choose, and the drag readout.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,66 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bmp_writer.h"
+#include "image.h"
+#include "jpeg_writer.h"
+
 namespace {
-
-// A 24-bit bottom-up BMP file whose pixel (x, y) is colour(x, y), 0xRRGGBB.
-bool WriteBmp(const std::string &path, int width, int height, const std::function<uint32_t(int, int)> &colour) {
-  const uint32_t row = (uint32_t(width) * 3 + 3) & ~3u;
-  std::vector<uint8_t> file(54 + size_t(row) * uint32_t(height), 0);
-  auto put = [&](size_t at, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) file[at + size_t(i)] = uint8_t(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put(2, uint32_t(file.size()), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, uint32_t(width), 4);
-  put(22, uint32_t(height), 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) put(54 + size_t(height - 1 - y) * row + size_t(x) * 3, colour(x, y), 3);
-  }
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
-  return bool(out);
-}
-
-// A baseline JPEG of a smooth gradient.
-bool WriteJpeg(const std::string &path, int width, int height) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  jpeg_compress_struct c{};
-  jpeg_error_mgr error{};
-  c.err = jpeg_std_error(&error);
-  jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, f);
-  c.image_width = JDIMENSION(width);
-  c.image_height = JDIMENSION(height);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> line(size_t(width) * 3);
-  while (c.next_scanline < c.image_height) {
-    for (int x = 0; x < width; ++x) {
-      line[size_t(x) * 3] = uint8_t(x * 255 / width);
-      line[size_t(x) * 3 + 1] = uint8_t(c.next_scanline * 255 / c.image_height);
-      line[size_t(x) * 3 + 2] = 128;
-    }
-    JSAMPROW rows[1] = {line.data()};
-    jpeg_write_scanlines(&c, rows, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  return std::fclose(f) == 0;
-}
 
 struct RunResult {
   int exitCode = -1;
@@ -126,8 +74,9 @@ class LxviewSkinTest : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = ::testing::TempDir() + "lxview_skin_test_" + std::to_string(getpid());
     std::system(("mkdir -p " + Quote(folder_)).c_str());
-    ASSERT_TRUE(WriteBmp(Temp("picture.bmp"), 320, 240, [](int, int) { return kPicture; }));
-    ASSERT_TRUE(WriteJpeg(Temp("photo_1600x1200.jpg"), 1600, 1200));
+    using namespace pictures;
+    ASSERT_TRUE(WriteBmp(Temp("picture.bmp"), Solid(320, 240, kPicture)));
+    ASSERT_TRUE(WriteJpeg(Temp("photo_1600x1200.jpg"), PhotoScene(1600, 1200)));
   }
   static void TearDownTestSuite() { std::system(("rm -rf " + Quote(folder_)).c_str()); }
 
@@ -141,8 +90,11 @@ class LxviewSkinTest : public ::testing::Test {
     std::system(("mkdir -p " + Quote(dir)).c_str());
     // A 200 x 40 strip of four flat 50 x 40 frames, each with a 6 x 6
     // key-coloured square at its top-left corner.
-    EXPECT_TRUE(WriteBmp(dir + "/strip.bmp", 200, 40,
-                         [](int x, int y) { return x % 50 < 6 && y < 6 ? 0xFF00FFu : kFrames[x / 50]; }));
+    pictures::Image strip(200, 40);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 200; ++x) strip.Set(x, y, x % 50 < 6 && y < 6 ? 0xFF00FF : kFrames[x / 50]);
+    }
+    EXPECT_TRUE(pictures::WriteBmp(dir + "/strip.bmp", strip));
     if (description) std::ofstream(dir + "/SkinLx.txt", std::ios::binary) << description;
     for (const auto &[file, lines] : languages) std::ofstream(dir + "/" + file, std::ios::binary) << LanguageFile(lines);
     return dir;
