@@ -92,7 +92,8 @@ const ActionSpec kActions[] = {
     {"tap", 2, Action::kTap, TwoInts, "tap:X:Y, a tap at screen point X, Y"},
     {"hold", 3, Action::kHold, PointAndDuration,
      "hold:X:Y:MS, the stylus down at screen point X, Y, the clock run for MS, up"},
-    {"wait", 1, Action::kWait, DurationField, "wait:MS, the manual clock run for MS (timers fire only here and in hold)"},
+    {"wait", 1, Action::kWait, DurationField,
+     "wait:MS, the manual clock run for MS (timers fire only here and in hold)"},
     {"btn", 1, Action::kButton, CommandField,
      "btn:in|out|one, press and release the view's skin button (missing or hidden: a failure)"},
 };

@@ -96,7 +96,8 @@ class LxviewSkinTest : public ::testing::Test {
     }
     EXPECT_TRUE(pictures::WriteBmp(dir + "/strip.bmp", strip));
     if (description) std::ofstream(dir + "/SkinLx.txt", std::ios::binary) << description;
-    for (const auto &[file, lines] : languages) std::ofstream(dir + "/" + file, std::ios::binary) << LanguageFile(lines);
+    for (const auto &[file, lines] : languages)
+      std::ofstream(dir + "/" + file, std::ios::binary) << LanguageFile(lines);
     return dir;
   }
 
@@ -170,7 +171,7 @@ TEST_F(LxviewSkinTest, ButtonsStandWhereTheSkinSays) {
 
 struct ButtonCase {
   const char *name;
-  const char *skin;     // "full", "hidden" (zoom in ShowWindow=0, no zoom-out item) or "none" (no SkinLx.txt)
+  const char *skin;  // "full", "hidden" (zoom in ShowWindow=0, no zoom-out item) or "none" (no SkinLx.txt)
   std::string actions;
   int exitCode;
   const char *line;     // the first line, or its start when it ends in '*'
@@ -233,11 +234,12 @@ INSTANTIATE_TEST_SUITE_P(
 // full-resolution pixels at zoom 1.0.
 TEST_F(LxviewSkinTest, OneToOneButtonEntersDetailModeOnAReducedJpeg) {
   const std::string skin = WriteSkin("full", FullSkin().c_str());
-  RunResult reduced = Run("view photo_1600x1200.jpg --memory 25M --skin " + Quote(skin) + " --out " + Quote(Temp("r.png")));
+  RunResult reduced =
+      Run("view photo_1600x1200.jpg --memory 25M --skin " + Quote(skin) + " --out " + Quote(Temp("r.png")));
   ASSERT_EQ(reduced.exitCode, 0) << reduced.err;
   EXPECT_EQ(reduced.line.rfind("result=0x00000000 width=1600 height=1200 zoom=30 ", 0), 0u) << reduced.line;
-  RunResult detail =
-      Run("view photo_1600x1200.jpg --memory 25M --skin " + Quote(skin) + " --do btn:one --out " + Quote(Temp("d.png")));
+  RunResult detail = Run("view photo_1600x1200.jpg --memory 25M --skin " + Quote(skin) + " --do btn:one --out " +
+                         Quote(Temp("d.png")));
   ASSERT_EQ(detail.exitCode, 0) << detail.err;
   EXPECT_EQ(detail.line.rfind("result=0x00000000 width=1600 height=1200 zoom=100 ", 0), 0u) << detail.line;
 }
@@ -296,8 +298,8 @@ TEST_P(LxviewLanguage, SettingChoosesTheTooltipsText) {
     more += " --registry " + Quote(reg);
   }
   const int x = ScreenX(0, 25), y = ScreenY(20);
-  RunResult run = View(skin, "hold:" + std::to_string(x) + ":" + std::to_string(y) + ":500",
-                       std::string(c.name) + ".png", more);
+  RunResult run =
+      View(skin, "hold:" + std::to_string(x) + ":" + std::to_string(y) + ":500", std::string(c.name) + ".png", more);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<uint32_t> px = ReadPng(Temp(std::string(c.name) + "-frames/t0000500.png"));
   ASSERT_FALSE(px.empty());

@@ -95,9 +95,7 @@ class ZoomButtonsTest : public ViewerTest {
     return {IsWindowVisible(Button(0)) != 0, IsWindowVisible(Button(1)) != 0, IsWindowVisible(Button(2)) != 0};
   }
   // The screen point of a point in button i.
-  POINT OnButton(int i, int x, int y) const {
-    return POINT{kViewX + kButtonAt[i].x + x, kViewY + kButtonAt[i].y + y};
-  }
+  POINT OnButton(int i, int x, int y) const { return POINT{kViewX + kButtonAt[i].x + x, kViewY + kButtonAt[i].y + y}; }
   int Zoom() const {
     int zoom = 0, x = 0, y = 0;
     photo_->GetPosInfo(&zoom, &x, &y);
@@ -160,27 +158,27 @@ TEST_P(ZoomButtonVisibility, FollowsTheSkinAndTheDoubleTap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Skins, ZoomButtonVisibility,
-    ::testing::Values(
-        VisibilityCase{"all_shown", DefaultSkin(), {true, true, true}, {true, true, true}},
-        VisibilityCase{"hidden_until_double_tap",
-                       Item("[ButtonViewZoomIn]", kButtonAt[0], "ShowWindow=0\r\n") +
-                           Item("[ButtonViewZoomOut]", kButtonAt[1], "ShowWindow=0\r\n") +
-                           Item("[ButtonViewZoomOne]", kButtonAt[2]),
-                       {false, false, true},
-                       {true, true, true}},
-        // The zoom-out button has no item, yet the double tap shows it.
-        VisibilityCase{"zoom_out_missing",
-                       Item("[ButtonViewZoomIn]", kButtonAt[0]) + Item("[ButtonViewZoomOne]", kButtonAt[2]),
-                       {true, false, true},
-                       {true, true, true}},
-        // Without the zoom-in item the double tap shows nothing; a header
-        // with a space after its bracket names no item.
-        VisibilityCase{"zoom_in_missing",
-                       Item("[ButtonViewZoomIn] ", kButtonAt[0]) +
-                           Item("[ButtonViewZoomOut]", kButtonAt[1], "ShowWindow=0\r\n") +
-                           Item("[ButtonViewZoomOne]", kButtonAt[2]),
-                       {false, false, true},
-                       {false, false, true}}),
+    ::testing::Values(VisibilityCase{"all_shown", DefaultSkin(), {true, true, true}, {true, true, true}},
+                      VisibilityCase{"hidden_until_double_tap",
+                                     Item("[ButtonViewZoomIn]", kButtonAt[0], "ShowWindow=0\r\n") +
+                                         Item("[ButtonViewZoomOut]", kButtonAt[1], "ShowWindow=0\r\n") +
+                                         Item("[ButtonViewZoomOne]", kButtonAt[2]),
+                                     {false, false, true},
+                                     {true, true, true}},
+                      // The zoom-out button has no item, yet the double tap shows it.
+                      VisibilityCase{
+                          "zoom_out_missing",
+                          Item("[ButtonViewZoomIn]", kButtonAt[0]) + Item("[ButtonViewZoomOne]", kButtonAt[2]),
+                          {true, false, true},
+                          {true, true, true}},
+                      // Without the zoom-in item the double tap shows nothing; a header
+                      // with a space after its bracket names no item.
+                      VisibilityCase{"zoom_in_missing",
+                                     Item("[ButtonViewZoomIn] ", kButtonAt[0]) +
+                                         Item("[ButtonViewZoomOut]", kButtonAt[1], "ShowWindow=0\r\n") +
+                                         Item("[ButtonViewZoomOne]", kButtonAt[2]),
+                                     {false, false, true},
+                                     {false, false, true}}),
     [](const ::testing::TestParamInfo<VisibilityCase> &info) { return std::string(info.param.name); });
 
 struct PressCase {

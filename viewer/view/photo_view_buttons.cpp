@@ -45,7 +45,8 @@ void CWndPhotoView::CreateZoomButtons() {
                            this, kZoomButtons[i].command);
   }
   for (size_t i = 0; i < zoomButtons_.size(); ++i) {
-    if (zoomButtons_[i].GetSafeHwnd()) PlaceSkinButton(kZoomButtons[i].item, &zoomButtons_[i], imageFolder.c_str(), FALSE);
+    if (zoomButtons_[i].GetSafeHwnd())
+      PlaceSkinButton(kZoomButtons[i].item, &zoomButtons_[i], imageFolder.c_str(), FALSE);
   }
 }
 
