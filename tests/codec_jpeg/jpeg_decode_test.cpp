@@ -449,7 +449,8 @@ TEST(Limits, WorkingMemoryIsWhatTheCoefficientBuffersTake) {
       EXPECT_EQ(working, row.bytes) << row.name << " at 1/" << divisor;
     }
     if (!row.progressive) continue;
-    for (const auto &[bound, result] : {std::pair{row.bytes - 1, kZrOutOfMemory}, std::pair{row.bytes + (1u << 20), kZrOk}}) {
+    for (const auto &[bound, result] :
+         {std::pair{row.bytes - 1, kZrOutOfMemory}, std::pair{row.bytes + (1u << 20), kZrOk}}) {
       DecoderHandle d;
       ASSERT_EQ(d.Open(path), kZrOk);
       d.Set(kZrJpegMemory, bound);

@@ -173,7 +173,8 @@ HBITMAP CGifPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
   photo_frame::OwnedFrame built;
   if (!DecodeOneFrame() || BuildCurrentFrame(&built) != photo_frame::Built::kOk) return nullptr;
   TakeFrame(std::move(built));
-  HBITMAP bmp = photo_frame::MakeThumbnail(zr::PictureFormat::kGif, reinterpret_cast<const BITMAPINFOHEADER *>(frame_.header.get()),
+  HBITMAP bmp = photo_frame::MakeThumbnail(zr::PictureFormat::kGif,
+                                           reinterpret_cast<const BITMAPINFOHEADER *>(frame_.header.get()),
                                            frame_.pixels.get(), false, frame_.width, frame_.height, w, h);
   Close();
   return bmp;

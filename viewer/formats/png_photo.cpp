@@ -106,7 +106,8 @@ HBITMAP CPngPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
   std::memcpy(path, filePath, sizeof(WCHAR) * n);
   path[n] = 0;
   if (ReadPicture() != LX_OK) return nullptr;
-  HBITMAP bmp = photo_frame::MakeThumbnail(zr::PictureFormat::kPng, reinterpret_cast<const BITMAPINFOHEADER *>(picture_.header.get()),
+  HBITMAP bmp = photo_frame::MakeThumbnail(zr::PictureFormat::kPng,
+                                           reinterpret_cast<const BITMAPINFOHEADER *>(picture_.header.get()),
                                            picture_.pixels.get(), false, picture_.width, picture_.height, w, h);
   Close();
   return bmp;
