@@ -341,6 +341,11 @@ class CPhotoBase {
   // written since Draw last copied them: [changedTop_, changedBottom_),
   // none when top >= bottom. Under bufferLock_.
   int32_t changedTop_ = 0, changedBottom_ = 0;
+  // Set by new buffers (zero-filled, as a new bitmap is) until something
+  // writes all of them; meanwhile [writtenTop_, writtenBottom_) are the
+  // rows written since, the only ones a new bitmap must take.
+  bool freshBuffers_ = false;
+  int32_t writtenTop_ = 0, writtenBottom_ = 0;
   // What the kept bitmap was made from by Draw: the header bytes (with the
   // drawn shape), the source (turned copy or display buffer) and the
   // bitmap's own pixels. A bitmap GetBitmap made is never kept by Draw.

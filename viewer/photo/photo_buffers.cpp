@@ -33,15 +33,18 @@ class HeaderShape {
   LONG w_, height_;
 };
 
-// A DIB section made from a header, with the given bytes copied into it;
-// empty on failure. *madeBits (when given) receives the bitmap's pixels.
+// A DIB section made from a header, with bytes [first, end) of the pixels
+// copied into it (a new DIB section starts zero-filled); empty on failure.
+// *madeBits (when given) receives the bitmap's pixels.
 BitmapOwner MakeBitmap(HDC dc, const BITMAPINFOHEADER *header, const ByteBlock &pixels, uint64_t bytes,
-                       uint8_t **madeBits = nullptr) {
+                       uint8_t **madeBits = nullptr, uint64_t first = 0) {
   void *bits = nullptr;
   BitmapOwner bmp(
       CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO *>(header), DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bmp || bits == nullptr) return BitmapOwner();
-  std::memcpy(bits, pixels.get(), static_cast<size_t>(std::min(bytes, pixels.size())));
+  const uint64_t end = std::min(bytes, pixels.size());
+  if (end > first)
+    std::memcpy(static_cast<uint8_t *>(bits) + first, pixels.get() + first, static_cast<size_t>(end - first));
   if (madeBits) *madeBits = static_cast<uint8_t *>(bits);
   return bmp;
 }
@@ -60,8 +63,25 @@ bool CPhotoBase::ReplaceBuffers(ByteBlock &&header, uint64_t displayBytes, uint6
   displayBuffer = std::move(display);
   rotationBuffer = std::move(turned);
   MarkAllRowsChanged();
+  freshBuffers_ = true;
+  writtenTop_ = writtenBottom_ = 0;
   return true;
 }
+
+namespace {
+
+// [top, bottom) grown to hold [t, b).
+void Include(int32_t &top, int32_t &bottom, int32_t t, int32_t b) {
+  if (top >= bottom) {
+    top = t;
+    bottom = b;
+  } else {
+    top = std::min(top, t);
+    bottom = std::max(bottom, b);
+  }
+}
+
+}  // namespace
 
 void CPhotoBase::MarkRowsChanged(int32_t top, int32_t bottom) {
   BufferLock lock(this);
@@ -72,19 +92,15 @@ void CPhotoBase::MarkRowsChanged(int32_t top, int32_t bottom) {
   }
   top = std::max(top, 0);
   if (bottom <= top) return;
-  if (changedTop_ >= changedBottom_) {
-    changedTop_ = top;
-    changedBottom_ = bottom;
-  } else {
-    changedTop_ = std::min(changedTop_, top);
-    changedBottom_ = std::max(changedBottom_, bottom);
-  }
+  Include(changedTop_, changedBottom_, top, bottom);
+  if (freshBuffers_) Include(writtenTop_, writtenBottom_, top, bottom);
 }
 
 void CPhotoBase::MarkAllRowsChanged() {
   BufferLock lock(this);
   changedTop_ = 0;
   changedBottom_ = INT32_MAX;
+  freshBuffers_ = false;
 }
 
 void CPhotoBase::RenderAndTurn() {
@@ -149,7 +165,15 @@ bool CPhotoBase::RefreshDrawnBitmap(HDC dc, BITMAPINFOHEADER *h, const ByteBlock
     bitmapFromDraw_ = false;
     drawnBits_ = nullptr;
     uint8_t *bits = nullptr;
-    bitmap = MakeBitmap(dc, h, source, bytes, &bits);
+    // Buffers still as new (zero) but for some rows: the new bitmap, zero
+    // as well, takes only those, so the first band of a picture costs no
+    // whole-screen copy either.
+    uint64_t first = 0, end = bytes;
+    if (freshBuffers_) {
+      first = writtenTop_ < writtenBottom_ ? std::min<uint64_t>(uint64_t(writtenTop_) * row, bytes) : 0;
+      end = writtenTop_ < writtenBottom_ ? std::min<uint64_t>(uint64_t(writtenBottom_) * row, bytes) : 0;
+    }
+    bitmap = MakeBitmap(dc, h, source, end, &bits, first);
     if (!bitmap) return false;
     drawnHeader_.assign(headerBytes, headerBytes + headerSize);
     drawnTurned_ = turned;
