@@ -4,6 +4,11 @@
 // fastest level still spends most of a screenshot's time on its Huffman
 // coding of photographs; libdeflate's level 1 compresses the same Sub
 // filtered rows in a fraction of that, in one call over the whole picture.
+// A screen that is mostly photograph (less than two thirds of its filtered
+// bytes zero) still costs libdeflate several milliseconds for a third or a
+// quarter of the size, so it is stored uncompressed; screens with flat
+// areas (a view's background, buttons, text, a small picture enlarged)
+// compress fast and to a small fraction.
 #include "host/png_file.h"
 
 #include <libdeflate.h>
@@ -15,6 +20,7 @@ namespace plathost_detail {
 namespace {
 
 constexpr int kLevel = 1;
+constexpr int kStored = 0;
 constexpr uint8_t kFilterSub = 1;
 
 void Put32(uint8_t *p, uint32_t v) {
@@ -53,23 +59,34 @@ void SubFilterRow(uint8_t *dst, const uint8_t *src, size_t bytes, size_t pixel) 
 
 }  // namespace
 
+// Zero bytes of a row (a plain loop the compiler vectorises).
+size_t Zeros(const uint8_t *p, size_t bytes) {
+  size_t n = 0;
+  for (size_t i = 0; i < bytes; ++i) n += p[i] == 0;
+  return n;
+}
+
 bool WriteRgbPng(FILE *f, int width, int height, const uint8_t *rgb) {
   if (width <= 0 || height <= 0 || !rgb) return false;
   const size_t row = size_t(width) * 3;
   const size_t rawBytes = (row + 1) * size_t(height);
   std::vector<uint8_t> raw;
-  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(kLevel));
-  if (!compressor) return false;
   try {
     raw.resize(rawBytes);
   } catch (const std::bad_alloc &) {
     return false;
   }
+  size_t zeros = 0;
   for (int y = 0; y < height; ++y) {
     uint8_t *out = raw.data() + size_t(y) * (row + 1);
     out[0] = kFilterSub;
     SubFilterRow(out + 1, rgb + size_t(y) * row, row, 3);
+    zeros += Zeros(out + 1, row);
   }
+  const bool flat = zeros * 3 >= row * size_t(height) * 2;
+  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+      libdeflate_alloc_compressor(flat ? kLevel : kStored));
+  if (!compressor) return false;
   std::vector<uint8_t> packed;
   try {
     packed.resize(libdeflate_zlib_compress_bound(compressor.get(), rawBytes));
