@@ -106,8 +106,10 @@ long Number(const Fields &f, const char *name) {
 class DesktopTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // The software renderer: exact pixels and no GPU threads on a virtual server.
+    // The software renderer straight onto the window (no OpenGL underneath):
+    // exact pixels, and no GPU driver threads on a virtual server.
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     folder_ = ::testing::TempDir() + "lxshow_desktop_" + std::to_string(getpid());
     fs::create_directories(folder_ + "/empty");

@@ -13,7 +13,8 @@ for tool in xvfb-run Xvfb xauth xdotool; do
   fi
 done
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT INT TERM
+trap 'rm -rf "$work"' EXIT
+trap 'exit 143' INT TERM
 # xvfb-run -a moves on to the next display when one is taken. When Xvfb
 # cannot start at all it may still run the command, so the command first
 # makes sure the server answers, and leaves a mark when it does.
