@@ -263,6 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "c.bmp",
                     "",
                     "c.bmp  320\u00D7240"},
+        // The strip covers the bottom of the view; hidden again, the view
+        // repaints what it uncovers.
+        CompareCase{"thumbnails_shown_and_hidden", {"a.bmp", "c.bmp"}, {{"key", "t", "t"}}, 2, "a.bmp", "", ""},
         CompareCase{"failed_open",
                     {"a.bmp", "broken.jpg"},
                     {{"key", "plus", "Next"}},
@@ -315,12 +318,29 @@ TEST_F(DesktopTest, AFolderWithoutPictures) {
   Quit();
 }
 
+TEST_F(DesktopTest, TransitionKeysNameTheChosenTransition) {
+  Start({Path("a.bmp"), Path("c.bmp")}, "");
+  ASSERT_EQ(Xdo({"key", "e", "e"}), 0);
+  Settle(2);
+  EXPECT_EQ(status_["effect"], "2");
+  EXPECT_NE(status_["title"].find("transition: slide down"), std::string::npos) << status_["title"];
+  ASSERT_EQ(Xdo({"key", "d"}), 0);
+  Settle(3);
+  EXPECT_EQ(status_["demo"], "1");
+  ASSERT_EQ(Xdo({"key", "d"}), 0);
+  Settle(4);
+  EXPECT_EQ(status_["demo"], "0");
+  Quit();
+}
+
 TEST_F(DesktopTest, ResizedThenClosedByTheDesktop) {
   const std::string shot = Path("resized.png");
   Start({Path("a.bmp")}, shot);
+  ASSERT_EQ(Xdo({"key", "f", "f"}), 0);  // full screen and back
+  Settle(2);
   ASSERT_EQ(Xdo({"windowsize", window_, "300", "200"}), 0);
   ASSERT_EQ(Xdo({"key", "plus"}), 0);
-  Settle(1);
+  Settle(3);
   // The window's close: SDL turns SIGTERM into the same quit event.
   ASSERT_EQ(kill(lxshow_.pid(), SIGTERM), 0);
   EXPECT_EQ(lxshow_.WaitForExit(kBoundMs), 0) << lxshow_.Transcript();
