@@ -1,4 +1,7 @@
 // Regions: combining, classifying, moving and testing rectangle sets.
+#include <cstdlib>
+#include <cstring>
+
 #include "gdi_fixture.h"
 
 namespace gditest {
@@ -81,6 +84,112 @@ TEST(Region, ClipsDrawingToAComplexShape) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(d.Get(x, y), (x < 2) == (y < 2) ? 0xFFFFFFu : 0u) << x << "," << y;
   DeleteObject(AsGdiObj(a));
   DeleteObject(AsGdiObj(b));
+}
+
+// Region data for ExtCreateRegion: the header and the rectangles after it.
+std::vector<uint8_t> RegionData(const std::vector<RECT> &rects) {
+  std::vector<uint8_t> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+  RGNDATAHEADER h{};
+  h.dwSize = sizeof(RGNDATAHEADER);
+  h.iType = RDH_RECTANGLES;
+  h.nCount = static_cast<DWORD>(rects.size());
+  std::memcpy(data.data(), &h, sizeof(h));
+  if (!rects.empty()) std::memcpy(data.data() + sizeof(h), rects.data(), rects.size() * sizeof(RECT));
+  return data;
+}
+
+HRGN FromRects(const std::vector<RECT> &rects) {
+  std::vector<uint8_t> data = RegionData(rects);
+  return ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA *>(data.data()));
+}
+
+// The plain way: one rectangle region after the other joined with RGN_OR.
+HRGN JoinedOneByOne(const std::vector<RECT> &rects) {
+  HRGN all = CreateRectRgn(0, 0, 0, 0);
+  for (const RECT &r : rects) {
+    HRGN one = CreateRectRgnIndirect(&r);
+    CombineRgn(all, all, one, RGN_OR);
+    DeleteObject(AsGdiObj(one));
+  }
+  return all;
+}
+
+// Random rows of runs in band order (what a shape from a key colour is),
+// optionally followed by rectangles anywhere, overlapping what is there.
+std::vector<RECT> RandomRects(unsigned seed, bool thenAnywhere) {
+  std::srand(seed);
+  std::vector<RECT> out;
+  for (int y = 0; y < 24; y += 1 + std::rand() % 3) {
+    const int bottom = y + 1 + std::rand() % 2;
+    for (int x = std::rand() % 4; x < 30; x += 1 + std::rand() % 5) {
+      const int right = x + 1 + std::rand() % 4;
+      out.push_back(RECT{x, y, right, bottom});
+      x = right - 1 + std::rand() % 2;  // touching or apart, never overlapping
+    }
+    y = bottom - 1;
+  }
+  for (int i = 0; thenAnywhere && i < 12; ++i) {
+    const int x = std::rand() % 30, y = std::rand() % 24;
+    out.push_back(RECT{x, y, x + 1 + std::rand() % 8, y + 1 + std::rand() % 8});
+  }
+  return out;
+}
+
+TEST(ExtCreateRegion, GivesTheUnionOfItsRectangles) {
+  for (bool anywhere : {false, true}) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      const std::vector<RECT> rects = RandomRects(seed, anywhere);
+      HRGN fast = FromRects(rects), plain = JoinedOneByOne(rects);
+      ASSERT_NE(fast, nullptr);
+      EXPECT_TRUE(EqualRgn(fast, plain)) << "seed " << seed << (anywhere ? " anywhere" : " banded");
+      RECT a{}, b{};
+      // The kinds agree too, which they would not if pieces overlapped.
+      EXPECT_EQ(GetRgnBox(fast, &a), GetRgnBox(plain, &b)) << "seed " << seed;
+      EXPECT_TRUE(EqualRect(&a, &b));
+      for (int y = -1; y < 34; ++y)
+        for (int x = -1; x < 40; ++x) ASSERT_EQ(PtInRegion(fast, x, y), PtInRegion(plain, x, y)) << x << "," << y;
+      DeleteObject(AsGdiObj(fast));
+      DeleteObject(AsGdiObj(plain));
+    }
+  }
+}
+
+TEST(ExtCreateRegion, TouchingAndOverlappingPiecesMakeOneRectangle) {
+  // Touching runs of one row, rows of equal runs, a piece inside the rest.
+  HRGN r = FromRects({{0, 0, 2, 1}, {2, 0, 5, 1}, {0, 1, 5, 2}, {0, 2, 5, 4}, {1, 1, 3, 3}, {0, 0, 0, 9}});
+  RECT box{};
+  EXPECT_EQ(GetRgnBox(r, &box), SIMPLEREGION);
+  const RECT whole{0, 0, 5, 4};
+  EXPECT_TRUE(EqualRect(&box, &whole));
+  DeleteObject(AsGdiObj(r));
+  HRGN none = FromRects({});
+  EXPECT_EQ(GetRgnBox(none, &box), NULLREGION);
+  DeleteObject(AsGdiObj(none));
+}
+
+TEST(ExtCreateRegion, RefusesTransformsAndDataThatDoNotFit) {
+  std::vector<uint8_t> data = RegionData({{0, 0, 4, 4}, {4, 4, 8, 8}});
+  auto *rgn = reinterpret_cast<RGNDATA *>(data.data());
+  const DWORD size = static_cast<DWORD>(data.size());
+  XFORM identity{1, 0, 0, 1, 0, 0};
+  EXPECT_EQ(ExtCreateRegion(&identity, size, rgn), nullptr);
+  EXPECT_EQ(ExtCreateRegion(nullptr, size - 1, rgn), nullptr);  // the last rectangle cut short
+  EXPECT_EQ(ExtCreateRegion(nullptr, 16, rgn), nullptr);         // not even the header
+  EXPECT_EQ(ExtCreateRegion(nullptr, size, nullptr), nullptr);
+  rgn->rdh.nCount = 0xFFFFFFFFu;  // a count whose byte size overflows 32 bits
+  EXPECT_EQ(ExtCreateRegion(nullptr, size, rgn), nullptr);
+  rgn->rdh.nCount = 2;
+  rgn->rdh.iType = 2;
+  EXPECT_EQ(ExtCreateRegion(nullptr, size, rgn), nullptr);
+  rgn->rdh.iType = RDH_RECTANGLES;
+  rgn->rdh.dwSize = 40;
+  EXPECT_EQ(ExtCreateRegion(nullptr, size, rgn), nullptr);
+  rgn->rdh.dwSize = sizeof(RGNDATAHEADER);
+  HRGN ok = ExtCreateRegion(nullptr, size, rgn);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(PtInRegion(ok, 7, 7));
+  EXPECT_FALSE(PtInRegion(ok, 3, 5));
+  DeleteObject(AsGdiObj(ok));
 }
 
 }  // namespace

@@ -71,12 +71,12 @@ LXAPI int zrLxSetEffect(LXHANDLE h, int effect) {
 }
 
 LXAPI int zrLxEffectDemo(LXHANDLE h, HWND parent, LPCWSTR first, LPCWSTR second, int effect) {
-  // The demonstration window is not built yet: nothing to start.
+  if (CViewerHandle *handle = Live(h)) handle->EffectDemo(parent, first, second, effect);
   return 0;
 }
 
 LXAPI int zrLxEffectStop(LXHANDLE h) {
-  // No demonstration window can exist yet: nothing to stop.
+  if (CViewerHandle *handle = Live(h)) handle->EffectStop();
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "api/photo_factory.h"
 #include "api/photo_types.h"
+#include "effects/effect_view.h"
 #include "lxviewer/lxviewer.h"
 #include "view/photo_view.h"
 
@@ -29,7 +30,7 @@ CViewerHandle::~CViewerHandle() {
     delete view_;
     view_ = nullptr;
   }
-  effectView_ = nullptr;
+  EffectStop();
 }
 
 HWND CViewerHandle::ViewWindow() const {
@@ -158,4 +159,20 @@ uint32_t CViewerHandle::SetEffect(int effect) {
   if (!view_) return LX_E_NOTHING;
   view_->SetEffectIndex(effect);
   return LX_OK;
+}
+
+uint32_t CViewerHandle::EffectDemo(HWND parent, LPCWSTR pathA, LPCWSTR pathB, int effect) {
+  EffectStop();
+  effectView_ = new (std::nothrow) CWndEffectView;
+  if (!effectView_) return LX_E_ALLOC;
+  if (effectView_->Create(parent, pathA, pathB, effect)) return LX_OK;
+  EffectStop();
+  return LX_E_NOTHING;
+}
+
+void CViewerHandle::EffectStop() {
+  if (!effectView_) return;
+  if (effectView_->m_hWnd) effectView_->DestroyWindow();
+  delete effectView_;
+  effectView_ = nullptr;
 }

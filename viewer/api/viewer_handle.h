@@ -51,6 +51,13 @@ class CViewerHandle {
   uint32_t SetSlideshowInterval(int milliseconds);
   uint32_t SetEffect(int effect);
 
+  // The effect demonstration window over parent; an existing one is
+  // destroyed first. LX_E_ALLOC when the window object cannot be made,
+  // LX_E_NOTHING when its window cannot be created (none is kept then).
+  uint32_t EffectDemo(HWND parent, LPCWSTR pathA, LPCWSTR pathB, int effect);
+  // Destroys the demonstration window and its object, if there is one.
+  void EffectStop();
+
   CWndPhotoView *View() const { return view_; }
   CPhotoBase *Photo() const { return photo_; }
 
@@ -65,6 +72,6 @@ class CViewerHandle {
 
   CWndPhotoView *view_ = nullptr;
   CPhotoBase *photo_ = nullptr;
-  CWndEffectView *effectView_ = nullptr;  // the demonstration window comes later
+  CWndEffectView *effectView_ = nullptr;
   uint32_t lastOpenResult_ = LX_E_NOTHING;
 };

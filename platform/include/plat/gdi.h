@@ -233,6 +233,25 @@ PLATAPI BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size)
 PLATAPI HFONT CreateFontIndirectW(const LOGFONTW *lf);
 
 // Regions: sets of rectangles.
+#define RDH_RECTANGLES 1
+struct RGNDATAHEADER {
+  DWORD dwSize;    // of this header: 32
+  DWORD iType;     // RDH_RECTANGLES
+  DWORD nCount;    // rectangles that follow the header
+  DWORD nRgnSize;  // bytes of the rectangles (may be 0)
+  RECT rcBound;
+};
+static_assert(sizeof(RGNDATAHEADER) == 32, "region data header is 32 bytes");
+struct RGNDATA {
+  RGNDATAHEADER rdh;
+  char Buffer[1];  // nCount RECTs
+};
+typedef RGNDATA *LPRGNDATA;
+// World transforms are not supported; ExtCreateRegion takes none.
+struct XFORM {
+  float eM11, eM12, eM21, eM22, eDx, eDy;
+};
+
 PLATAPI HRGN CreateRectRgn(int left, int top, int right, int bottom);
 PLATAPI HRGN CreateRectRgnIndirect(const RECT *rc);
 PLATAPI int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode);
@@ -242,6 +261,13 @@ PLATAPI int GetRgnBox(HRGN rgn, LPRECT rc);
 PLATAPI BOOL EqualRgn(HRGN a, HRGN b);
 PLATAPI BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom);
 PLATAPI int SelectClipRgn(HDC dc, HRGN rgn);
+// A region from a list of rectangles in one call. The rectangles may
+// overlap and come in any order; listed in band order (top to bottom, and
+// left to right within rows of equal top and bottom) the region is built
+// in time linear in their number. count is the bytes of data, header
+// included. Fails (null) for a transform, a header other than
+// RDH_RECTANGLES of 32 bytes, or a count that does not fit the data.
+PLATAPI HRGN ExtCreateRegion(const XFORM *xform, DWORD count, const RGNDATA *data);
 
 // Sound: recorded for the host (there is no audio device).
 PLATAPI BOOL PlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags);

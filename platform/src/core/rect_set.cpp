@@ -45,8 +45,34 @@ bool RectSet::Contains(int x, int y) const {
   return false;
 }
 
+bool RectSet::AppendInBandOrder(const RECT &rc) {
+  if (!banded_) return false;
+  if (rects_.empty() || rc.top >= bandBottom_) {
+    // Below everything kept: a new band.
+    rects_.push_back(rc);
+    bandTop_ = rc.top;
+    bandBottom_ = rc.bottom;
+    bandRight_ = rc.right;
+    return true;
+  }
+  if (rc.top == bandTop_ && rc.bottom == bandBottom_ && rc.left >= bandRight_) {
+    // Right of everything in the last band; one that touches the band's
+    // last rectangle extends it.
+    if (rc.left == bandRight_) {
+      rects_.back().right = rc.right;
+    } else {
+      rects_.push_back(rc);
+    }
+    bandRight_ = rc.right;
+    return true;
+  }
+  return false;
+}
+
 void RectSet::Add(const RECT &rc) {
   if (Empty(rc)) return;
+  if (AppendInBandOrder(rc)) return;
+  banded_ = false;
   // Keep the existing rectangles and add only the parts of rc they miss.
   std::vector<RECT> pieces{rc};
   for (const RECT &have : rects_) {
@@ -63,6 +89,7 @@ void RectSet::Union(const RectSet &other) {
 }
 
 void RectSet::Intersect(const RECT &rc) {
+  banded_ = false;
   std::vector<RECT> out;
   for (const RECT &r : rects_) {
     RECT i = Intersection(r, rc);
@@ -72,6 +99,7 @@ void RectSet::Intersect(const RECT &rc) {
 }
 
 void RectSet::Intersect(const RectSet &other) {
+  banded_ = false;
   std::vector<RECT> out;
   for (const RECT &a : rects_)
     for (const RECT &b : other.rects_) {
@@ -83,6 +111,7 @@ void RectSet::Intersect(const RectSet &other) {
 
 void RectSet::Subtract(const RECT &rc) {
   if (Empty(rc)) return;
+  banded_ = false;
   std::vector<RECT> out;
   for (const RECT &r : rects_) AppendDifference(r, rc, out);
   rects_.swap(out);
@@ -93,6 +122,9 @@ void RectSet::Subtract(const RectSet &other) {
 }
 
 void RectSet::Offset(int dx, int dy) {
+  bandTop_ += dy;
+  bandBottom_ += dy;
+  bandRight_ += dx;
   for (RECT &r : rects_) {
     r.left += dx;
     r.right += dx;

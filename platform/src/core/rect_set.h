@@ -1,5 +1,10 @@
 // A set of pixels described by disjoint rectangles: the representation of
 // regions, update regions and clip areas inside the platform layer.
+//
+// Adding rectangles in band order (top to bottom; within one band of equal
+// top and bottom, left to right without overlap) costs O(1) each, so a
+// region built row by row, as a shape from a key colour is, takes linear
+// time. Any other addition tests the new rectangle against every one kept.
 #pragma once
 
 #include <vector>
@@ -17,7 +22,10 @@ class RectSet {
 
   bool IsEmpty() const { return rects_.empty(); }
   const std::vector<RECT> &Rects() const { return rects_; }
-  void Clear() { rects_.clear(); }
+  void Clear() {
+    rects_.clear();
+    banded_ = true;
+  }
 
   // Bounding box; an empty rectangle when the set is empty.
   RECT Bounds() const;
@@ -25,6 +33,8 @@ class RectSet {
 
   // Set operations; every result stays a list of disjoint rectangles.
   void Add(const RECT &rc);                 // union with one rectangle
+  // Reserves room for n more rectangles (a hint before a long run of Add).
+  void Reserve(size_t n) { rects_.reserve(rects_.size() + n); }
   void Union(const RectSet &other);
   void Intersect(const RECT &rc);
   void Intersect(const RectSet &other);
@@ -35,7 +45,14 @@ class RectSet {
   bool operator==(const RectSet &other) const;  // same pixels
 
  private:
+  // True while rects_ is in band order; then the last band is
+  // [bandTop_, bandBottom_) and its rightmost rectangle ends at bandRight_.
+  // Every change but an Add in that order (and Offset, Clear) ends it.
+  bool AppendInBandOrder(const RECT &rc);
+
   std::vector<RECT> rects_;
+  bool banded_ = true;
+  int bandTop_ = 0, bandBottom_ = 0, bandRight_ = 0;
 };
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 // Regions: sets of rectangles, and the bridge calls the window system
 // uses for window regions and update regions.
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "core/bridge.h"
@@ -66,6 +67,23 @@ PLATAPI HRGN CreateRectRgn(int left, int top, int right, int bottom) {
 PLATAPI HRGN CreateRectRgnIndirect(const RECT *rc) {
   if (!rc) return nullptr;
   return CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom);
+}
+
+PLATAPI HRGN ExtCreateRegion(const XFORM *xform, DWORD count, const RGNDATA *data) {
+  if (xform || !data || count < sizeof(RGNDATAHEADER)) return nullptr;
+  const RGNDATAHEADER &h = data->rdh;
+  if (h.dwSize != sizeof(RGNDATAHEADER) || h.iType != RDH_RECTANGLES) return nullptr;
+  if (uint64_t(h.nCount) * sizeof(RECT) > count - sizeof(RGNDATAHEADER)) return nullptr;
+  auto r = std::make_shared<Region>();
+  r->rects.Reserve(h.nCount);
+  const char *at = data->Buffer;
+  for (DWORD i = 0; i < h.nCount; ++i, at += sizeof(RECT)) {
+    RECT rc;
+    std::memcpy(&rc, at, sizeof(rc));
+    r->rects.Add(Ordered(rc.left, rc.top, rc.right, rc.bottom));
+  }
+  Lock lock(GdiMutex());
+  return ToHandle<HRGN>(AddObject(std::move(r)));
 }
 
 PLATAPI int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
