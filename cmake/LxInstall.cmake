@@ -5,9 +5,9 @@
 #                                                  with LoadLibraryW)
 #   lib/lxviewer/Filters/zr*.so                    the codec plugins
 #   lib/lxviewer/Skin/                             the sample skin
-#   lib/lxviewer/lxview, selfcheck                 the hosts, next to the
+#   lib/lxviewer/lxview, lxshow, selfcheck         the hosts, next to the
 #                                                  component they load;
-#   bin/lxview, bin/selfcheck                      symbolic links to them
+#   bin/lxview, bin/lxshow, bin/selfcheck          symbolic links to them
 #   include/lxviewer/{plat,afx,zr}/, include/lxviewer/lxviewer.h
 #   lib/pkgconfig/lxviewer.pc
 #
