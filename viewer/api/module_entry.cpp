@@ -4,14 +4,18 @@
 // destroyed in the reverse order at detach.
 #include "lxviewer/lxviewer.h"
 #include "photo/photo_base.h"
+#include "settings/process_texts.h"
 
 extern "C" __attribute__((visibility("default"))) BOOL DllMain(HMODULE module, DWORD reason, LPVOID reserved) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
-      // The settings store and the language table are built here once
-      // they exist; nothing else needs building at load.
+      // The settings store, then the language table (which reads the
+      // "Language" setting and its file). Without them the component still
+      // works; texts are then the not-found text.
+      CreateProcessTexts();
       break;
     case DLL_PROCESS_DETACH:
+      DestroyProcessTexts();
       // The decode lock lives as long as the component's code: once the
       // library is unloaded nothing can take it any more, and the
       // platform's lock object would otherwise be lost with the record.
