@@ -22,12 +22,6 @@ int ScaleToFit(int width, int height) {
 
 }  // namespace
 
-DesktopWindow::~DesktopWindow() {
-  texture_.reset();
-  renderer_.reset();
-  window_.reset();
-}
-
 bool DesktopWindow::Open(int screenWidth, int screenHeight, int scale, bool fullscreen, std::string *error) {
   width_ = screenWidth;
   height_ = screenHeight;

@@ -14,7 +14,6 @@ namespace lxshow {
 class DesktopWindow {
  public:
   DesktopWindow() = default;
-  ~DesktopWindow();
   DesktopWindow(const DesktopWindow &) = delete;
   DesktopWindow &operator=(const DesktopWindow &) = delete;
 
