@@ -9,7 +9,14 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -fvect-cost-model=dynamic -DNDEBUG")
 set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g -fno-omit-frame-pointer")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g -fno-omit-frame-pointer")
 
+# Warnings are errors: the tree builds warning-free with GCC (Release and
+# the sanitizer builds) and clang (the fuzz build). -DLX_WERROR=OFF turns
+# them back into warnings, for a compiler newer than the ones we build with.
+option(LX_WERROR "treat compiler warnings as errors" ON)
 set(LX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(LX_WERROR)
+  list(APPEND LX_WARNINGS -Werror)
+endif()
 
 set(LX_SANITIZE "" CACHE STRING "sanitizer build: address (with undefined) or thread")
 if(LX_SANITIZE STREQUAL "address")

@@ -82,7 +82,7 @@ void BM_PhotoFrameStep_Gif480x360(benchmark::State &state) {
   Sized<CGifPhoto> photo;
   photo.Load(path);
   for (auto _ : state) {
-    if (photo.cycleDone) {
+    if (photo.CycleDone()) {
       state.PauseTiming();
       photo.Load(path);
       state.ResumeTiming();

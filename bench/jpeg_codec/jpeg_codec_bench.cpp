@@ -69,7 +69,7 @@ struct Planes {
   ZrJpegPlanes desc{};
   void Allocate(int w, int h, int type, bool align16) {
     int c0 = align16 ? (w + 15) & ~15 : w, r0 = align16 ? (h + 15) & ~15 : h;
-    int dx = (type == 1 || type == 3) ? 2 : 1, dy = (type == 2 || type == 3) ? 2 : 1;
+    const int dx = JpegLayoutOf(type).divX, dy = JpegLayoutOf(type).divY;
     for (int p = 0; p < 3; ++p) {
       int c = p ? CeilDiv(c0, dx) : c0, r = p ? CeilDiv(r0, dy) : r0;
       data[p].assign(static_cast<size_t>(c) * r, 0);

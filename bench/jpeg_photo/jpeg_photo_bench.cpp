@@ -174,9 +174,7 @@ void DetailRegion(benchmark::State &state, bool bottom) {
     state.SkipWithError("decode failed");
     return;
   }
-  p.reduced = 0;
-  p.detailMode = 1;
-  p.EnterDetail(1);
+  p.ShowFullResolution(1);
   p.PanDetail(0, bottom ? 5000 : -5000);
   // Steps wide enough to move the source origin (not just the scroll
   // inside the buffer), so that each one renders and decodes.

@@ -123,7 +123,7 @@ void BM_OpenToFirstPaint4000x3000(benchmark::State &state) {
   for (auto _ : state) {
     CBmpPhoto photo(window);
     photo.Open(file.c_str());
-    plathost::PumpUntil([&] { return photo.ready.load() && !photo.IsLoading(); }, 60000);
+    plathost::PumpUntil([&] { return photo.IsReady() && !photo.IsLoading(); }, 60000);
     HDC dc = GetDC(window);
     benchmark::DoNotOptimize(photo.Draw(dc));
     ReleaseDC(window, dc);

@@ -8,10 +8,6 @@ namespace zrgif {
 
 namespace {
 
-uint64_t DibRowLength(int bitsPerPixel, int width) {
-  return ((static_cast<uint64_t>(bitsPerPixel) * static_cast<uint64_t>(width) + 31) / 32) * 4;
-}
-
 std::u16string PathOf(const ZrInput &input) {
   std::u16string p;
   if (!input.path) return p;
@@ -51,7 +47,7 @@ bool Decoder::Load(const ZrInput &input) {
   if (!src) return false;
   if (ReadAnimation(*src, &anim_) != Status::kOk) return false;
   try {
-    bgrStride_ = static_cast<size_t>(DibRowLength(24, anim_.width));
+    bgrStride_ = static_cast<size_t>(zr::DibRowBytes(24, anim_.width));
     canvasBgr_.assign(bgrStride_ * static_cast<size_t>(anim_.height), 0);
     canvasAlpha_.assign(static_cast<size_t>(anim_.width) * static_cast<size_t>(anim_.height), 0);
     savedBgr_.clear();
@@ -136,7 +132,7 @@ void Decoder::DrawFrame(size_t index) {
 
 void Decoder::DeliverPaletted(const Frame &f, bool withKey, ZrFrameRecord *out) {
   const int w = anim_.width, h = anim_.height;
-  const uint64_t stride = DibRowLength(8, w);
+  const uint64_t stride = zr::DibRowBytes(8, w);
   bitmapInfo_.resize(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
   BITMAPINFOHEADER hdr = MakeHeader(w, h, 8, 256, stride * static_cast<uint64_t>(h));
   std::memcpy(bitmapInfo_.data(), &hdr, sizeof hdr);

@@ -40,10 +40,7 @@ GifHandle OpenGif(ZrByteSource &src) {
   return GifHandle(DGifOpen(&src, ReadFromSource, &error));
 }
 
-bool ScreenWithinCaps(int w, int h) {
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
-  return static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= kMaxScreenPixels;
-}
+bool ScreenWithinCaps(int w, int h) { return zr::WithinCaps(zr::PictureFormat::kGif, w, h); }
 
 void FillPalette(const ColorMapObject *map, RGBQUAD (&palette)[256]) {
   if (!map || !map->Colors || map->ColorCount <= 0) {
@@ -74,7 +71,7 @@ bool ReadFramePixels(GifFileType *gif, int screenW, int screenH, Frame *f, uint6
   const GifImageDesc &d = gif->Image;
   int fw = d.Width, fh = d.Height;
   if (fw <= 0 || fh <= 0) return false;
-  if (static_cast<uint64_t>(fw) * static_cast<uint64_t>(fh) > kMaxFramePixels) return false;
+  if (!zr::WithinCaps(zr::PictureFormat::kGif, fw, fh)) return false;
 
   int x0 = std::clamp(d.Left, 0, screenW), y0 = std::clamp(d.Top, 0, screenH);
   int x1 = std::clamp(static_cast<int64_t>(d.Left) + fw, int64_t(0), int64_t(screenW));

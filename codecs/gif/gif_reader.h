@@ -9,6 +9,7 @@
 
 #include "plat/gdi.h"
 #include "zr/byte_source.h"
+#include "zr/picture_size.h"
 
 namespace zrgif {
 
@@ -21,11 +22,10 @@ enum class Status {
 };
 const char *StatusName(Status s);
 
-// Caps, checked before anything is allocated.
-constexpr int kMaxSide = 16384;
-constexpr uint64_t kMaxScreenPixels = uint64_t(1) << 26;  // 64 Mi pixels
-constexpr uint64_t kMaxFramePixels = uint64_t(1) << 26;   // decoded area of one frame
-constexpr uint64_t kMaxStoredBytes = uint64_t(1) << 28;   // indices of all frames together
+// Caps, checked before anything is allocated: the logical screen and the
+// decoded area of each frame stay within the GIF caps of zr/picture_size.h,
+// the indices of all frames together within kMaxStoredBytes.
+constexpr uint64_t kMaxStoredBytes = uint64_t(1) << 28;
 
 enum Disposal : int { kDisposeNone = 0, kDisposeKeep = 1, kDisposeBackground = 2, kDisposePrevious = 3 };
 

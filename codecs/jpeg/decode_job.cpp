@@ -13,21 +13,16 @@ int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 }  // namespace
 
 bool LayoutOfColourType(int32_t colourType, TargetLayout *layout) {
-  switch (colourType) {
-    case kZrYuv444: *layout = TargetLayout{false, 1, 1}; return true;
-    case kZrYuv422: *layout = TargetLayout{false, 2, 1}; return true;
-    case kZrYuv440: *layout = TargetLayout{false, 1, 2}; return true;
-    case kZrYuv420:
-    case kZrYuv420b: *layout = TargetLayout{false, 2, 2}; return true;
-    case kZrRgbPlanes: *layout = TargetLayout{true, 1, 1}; return true;
-    default: return false;
-  }
+  const ZrJpegLayout l = JpegLayoutOf(colourType);
+  if (!l.known) return false;
+  *layout = TargetLayout{l.colourPlanes, l.divX, l.divY};
+  return true;
 }
 
 int32_t ColourTypeOf(const TargetLayout &layout) {
+  // Colour planes are never subsampled.
   if (layout.colourPlanes) return kZrRgbPlanes;
-  if (layout.divX == 2) return layout.divY == 2 ? kZrYuv420 : kZrYuv422;
-  return layout.divY == 2 ? kZrYuv440 : kZrYuv444;
+  return JpegColourTypeOf(ZrJpegLayout{true, false, layout.divX, layout.divY});
 }
 
 PlaneGeometry WholePictureGeometry(int width, int height, const TargetLayout &layout) {

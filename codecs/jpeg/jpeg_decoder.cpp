@@ -10,8 +10,9 @@ namespace zrjpeg {
 namespace {
 
 // The image loader's whole-picture decode and thumbnails go into planes
-// the codec allocates; these caps come before any such allocation.
-constexpr uint64_t kMaxOwnedPixels = uint64_t{1} << 26;
+// the codec allocates at full resolution; these caps come before any such
+// allocation.
+constexpr uint64_t kMaxOwnedPixels = zr::kMaxHeldPixels;
 constexpr uint64_t kMaxThumbnailPixels = uint64_t{1} << 22;
 constexpr size_t kMaxPathChars = 32767;
 constexpr int kBandRows = 16;

@@ -149,7 +149,7 @@ bool JpegSession::Summarise() {
     pending_ = SessionError::kCorrupt;
     return false;
   }
-  if (static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) > kMaxPixels) {
+  if (!zr::WithinCaps(zr::PictureFormat::kJpeg, h.width, h.height)) {
     pending_ = SessionError::kTooLarge;
     return false;
   }

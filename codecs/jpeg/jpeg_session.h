@@ -12,13 +12,13 @@
 #include <jpeglib.h>
 
 #include "zr/byte_source.h"
+#include "zr/picture_size.h"
 
 namespace zrjpeg {
 
-// Pictures beyond this many pixels are refused when the header is read:
-// a handheld viewer has no use for them, and a hostile header claiming
-// 65500 x 65500 must not reach any allocation sized from it.
-constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
+// Pictures beyond the JPEG caps of zr/picture_size.h are refused when the
+// header is read: a handheld viewer has no use for them, and a hostile
+// header claiming 65500 x 65500 must not reach any allocation sized from it.
 // A progressive file with more scans than this is treated as hostile
 // (each scan re-walks the whole coefficient buffer).
 constexpr int kMaxScans = 256;

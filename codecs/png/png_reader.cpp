@@ -21,8 +21,6 @@ const char *StatusName(Status s) {
 
 namespace {
 
-uint64_t DibRowLength(int bits, uint32_t width) { return ((uint64_t(bits) * width + 31) / 32) * 4; }
-
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
 
@@ -44,7 +42,10 @@ struct Reader {
     info = png_create_info_struct(png);
     if (!info) return false;
     png_set_read_fn(png, &src, ReadFromSource);
-    png_set_user_limits(png, kMaxSide, kMaxSide);
+    // libpng refuses sides beyond these itself; the pixel cap follows
+    // once the header is read.
+    constexpr auto kSide = static_cast<png_uint_32>(zr::LongestSide(zr::CapsOf(zr::PictureFormat::kPng)));
+    png_set_user_limits(png, kSide, kSide);
     return true;
   }
   ~Reader() {
@@ -59,7 +60,7 @@ bool SignatureOk(ZrByteSource &src) {
 }
 
 bool WithinCaps(png_uint_32 w, png_uint_32 h) {
-  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && uint64_t(w) * h <= kMaxPixels;
+  return zr::WithinCaps(zr::PictureFormat::kPng, w, h);
 }
 
 // The header part: no objects with destructors live in this frame, so the
@@ -182,7 +183,7 @@ Status ReadPicture(ZrByteSource &src, Picture *out) {
     out->width = static_cast<int>(w);
     out->height = static_cast<int>(h);
     out->bitsPerPixel = channels == 1 ? 8 : 24;
-    const uint64_t stride = DibRowLength(out->bitsPerPixel, w);
+    const uint64_t stride = zr::DibRowBytes(out->bitsPerPixel, w);
     out->pixels.assign(stride * h, 0);
 
     // Rows bottom row first: picture row y goes to stored row h - 1 - y.

@@ -9,14 +9,14 @@
 
 #include "plat/gdi.h"
 #include "zr/byte_source.h"
+#include "zr/picture_size.h"
 
 namespace zrpng {
 
 enum class Status { kOk, kNotPng, kTooLarge, kBadData, kOutOfMemory };
 const char *StatusName(Status s);
 
-constexpr uint32_t kMaxSide = 16384;
-constexpr uint64_t kMaxPixels = uint64_t(1) << 26;  // 64 Mi pixels
+// Pictures stay within the PNG caps of zr/picture_size.h.
 
 struct Picture {
   int width = 0;

@@ -25,9 +25,7 @@ const char *StatusName(Status s) {
   return "?";
 }
 
-uint64_t DeliveredBytes(uint32_t width, uint32_t height) {
-  return ((uint64_t(24) * width + 31) / 32) * 4 * height;
-}
+uint64_t DeliveredBytes(uint32_t width, uint32_t height) { return zr::DibRowBytes(24, width) * height; }
 
 namespace {
 
@@ -74,7 +72,7 @@ TiffHandle Open(ZrByteSource &src) {
   TIFFOpenOptionsSetErrorHandlerExtR(opts, QuietHandler, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(opts, QuietHandler, nullptr);
   // No single allocation inside libtiff beyond what a capped page needs.
-  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(kMaxPixels * 4));
+  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(zr::CapsOf(zr::PictureFormat::kTiff).maxPixels * 4));
   // "m": no memory mapping; everything goes through the read procedure.
   TIFF *t = TIFFClientOpenExt("page", "rm", &src, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
                               UnmapProc, opts);
@@ -88,7 +86,7 @@ bool PageSize(TIFF *t, uint32_t *w, uint32_t *h) {
 }
 
 bool WithinCaps(uint32_t w, uint32_t h) {
-  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && uint64_t(w) * h <= kMaxPixels;
+  return zr::WithinCaps(zr::PictureFormat::kTiff, w, h);
 }
 
 // Turns libtiff's RGBA raster (one 32-bit word per pixel, red in the low
@@ -96,7 +94,7 @@ bool WithinCaps(uint32_t w, uint32_t h) {
 // output row never starts after its input row, and each pixel is read
 // before anything is written over it.
 void RasterToBgr(uint8_t *buffer, uint32_t w, uint32_t h) {
-  const uint64_t stride = ((uint64_t(24) * w + 31) / 32) * 4;
+  const uint64_t stride = zr::DibRowBytes(24, w);
   // Grey 0x80 behind transparent parts: (255 - a) x 128 / 255, rounded.
   uint8_t under[256];
   for (int a = 0; a < 256; ++a) under[a] = static_cast<uint8_t>(((255 - a) * 128 + 127) / 255);

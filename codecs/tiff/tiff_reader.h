@@ -8,14 +8,14 @@
 #include <memory>
 
 #include "zr/byte_source.h"
+#include "zr/picture_size.h"
 
 namespace zrtiff {
 
 enum class Status { kOk, kNotTiff, kNoPage, kTooLarge, kBadData, kOutOfMemory };
 const char *StatusName(Status s);
 
-constexpr uint32_t kMaxSide = 32768;
-constexpr uint64_t kMaxPixels = uint64_t(1) << 26;  // 64 Mi pixels
+// Pages stay within the TIFF caps of zr/picture_size.h.
 constexpr int kMaxPages = 65535;
 
 struct PageInfo {

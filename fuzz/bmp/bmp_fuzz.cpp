@@ -17,6 +17,7 @@
 #include "formats/bmp_stretch.h"
 #include "plat/host.h"
 #include "plat/platform.h"
+#include "zr/picture_size.h"
 
 namespace {
 
@@ -25,13 +26,11 @@ namespace {
 constexpr uint64_t kBudget = 8u << 20;
 constexpr int kThumbWidth = 37, kThumbHeight = 23;
 
-uint64_t RowBytes(int bitsPerPixel, int64_t width) { return uint64_t((width * bitsPerPixel + 31) / 32) * 4; }
-
 bool Stretch(const BmpLayout &l, const std::vector<uint8_t> &pixels, int sx, int sy, int sw, int sh, int dw,
              int dh) {
-  std::vector<uint8_t> out(RowBytes(l.bitsPerPixel, dw) * uint64_t(dh));
+  std::vector<uint8_t> out(zr::DibRowBytes(l.bitsPerPixel, dw) * uint64_t(dh));
   const StretchSource src = {pixels.data(), pixels.size(), l.RowLength(), l.width, l.height};
-  const StretchTarget dst = {out.data(), out.size(), RowBytes(l.bitsPerPixel, dw), dw, dh};
+  const StretchTarget dst = {out.data(), out.size(), zr::DibRowBytes(l.bitsPerPixel, dw), dw, dh};
   return StretchPoint(src, sx, sy, sw, sh, l.bitsPerPixel, dst);
 }
 

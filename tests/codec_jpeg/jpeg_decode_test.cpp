@@ -46,10 +46,10 @@ TEST_P(DeliveryPaths, GiveTheSamePixels) {
   ASSERT_TRUE(region.ok) << std::hex << region.failure;
   const Planes &w = oneStep.planes, &r = region.planes;
   ASSERT_EQ(r.type, w.type);
-  const bool halfX = r.type == 1 || r.type == 3, halfY = r.type == 2 || r.type == 3;
+  const ZrJpegLayout layout = JpegLayoutOf(r.type);
   int mismatches = 0;
   for (int p = 0; p < 3; ++p) {
-    int dx = p > 0 && halfX ? 2 : 1, dy = p > 0 && halfY ? 2 : 1;
+    const int dx = p > 0 ? layout.divX : 1, dy = p > 0 ? layout.divY : 1;
     for (int y = 0; y < r.rows[p]; ++y) {
       for (int x = 0; x < r.cols[p]; ++x) {
         if (r.At(p, x, y) != w.At(p, c.region.left / dx + x, c.region.top / dy + y)) ++mismatches;
@@ -157,7 +157,7 @@ TEST_P(Relayout, FillsThePlaneLayoutTheCallerAllocated) {
   ASSERT_EQ(native.planes.type, kZrYuv444);
   EXPECT_EQ(native.planes.data[0], asked.planes.data[0]);
   const int w = native.planes.width, h = native.planes.height;
-  const int dx = c.asked == 1 || c.asked == 3 ? 2 : 1, dy = c.asked == 2 || c.asked == 3 ? 2 : 1;
+  const int dx = JpegLayoutOf(c.asked).divX, dy = JpegLayoutOf(c.asked).divY;
   for (int p = 1; p < 3; ++p) {
     for (int y = 0; y < asked.planes.rows[p]; ++y) {
       for (int x = 0; x < asked.planes.cols[p]; ++x) {

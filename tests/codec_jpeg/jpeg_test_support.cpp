@@ -44,9 +44,8 @@ void Planes::Allocate(int w, int h, int colourType, bool align16) {
   height = h;
   type = colourType;
   int c0 = align16 ? RoundUp16(w) : w, r0 = align16 ? RoundUp16(h) : h;
-  int dx = 1, dy = 1;
-  if (colourType == 1 || colourType == 3 || colourType == 5) dx = 2;
-  if (colourType == 2 || colourType == 3 || colourType == 5) dy = 2;
+  const ZrJpegLayout layout = JpegLayoutOf(colourType);
+  const int dx = layout.divX, dy = layout.divY;
   cols[0] = c0;
   rows[0] = r0;
   for (int p = 1; p < 3; ++p) {
@@ -116,13 +115,12 @@ DecodeResult DecodeRegion(const std::string &path, RECT rect) {
 
 std::vector<uint8_t> PlanesToRgb(const Planes &p, int width, int height) {
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  const bool halfX = p.type == 1 || p.type == 3 || p.type == 5;
-  const bool halfY = p.type == 2 || p.type == 3 || p.type == 5;
+  const ZrJpegLayout layout = JpegLayoutOf(p.type);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       uint8_t *o = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-      int cx = halfX ? x / 2 : x, cy = halfY ? y / 2 : y;
-      if (p.type == kZrRgbPlanes) {
+      const int cx = x / layout.divX, cy = y / layout.divY;
+      if (layout.colourPlanes) {
         o[0] = p.At(0, x, y);
         o[1] = p.At(1, x, y);
         o[2] = p.At(2, x, y);

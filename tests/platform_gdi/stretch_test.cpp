@@ -25,31 +25,37 @@ std::vector<uint32_t> Column(const Dib &d, int x, int rows) {
   return out;
 }
 
-TEST(StretchDIBits, BottomUpSourceCountsRowsFromTheBottom) {
-  RowPicture pic(true);
-  Dib dst(Fmt(24), 2, -3);
-  // ySrc 0, height 3 of a bottom-up DIB: the three bottom rows.
-  EXPECT_EQ(StretchDIBits(dst.dc(), 0, 0, 2, 3, 0, 0, 2, 3, pic.bits.data(), pic.info.get(), DIB_RGB_COLORS, SRCCOPY),
-            3);
-  EXPECT_EQ(Column(dst, 0, 3), (std::vector<uint32_t>{11, 12, 13}));
+// The source origin: ySrc counts from the bottom row of a bottom-up DIB
+// and from the top row of a top-down one, whatever the target's order.
+struct OriginCase {
+  const char *name;
+  bool sourceBottomUp;
+  int targetHeight;  // negative: top-down target (Column counts from the top either way)
+  int ySrc, rows;
+  std::vector<uint32_t> column;  // the picture rows that arrive, top first
+};
+
+class SourceOrigin : public ::testing::TestWithParam<OriginCase> {};
+
+TEST_P(SourceOrigin, FollowsTheSourcesRowOrder) {
+  const OriginCase &c = GetParam();
+  RowPicture pic(c.sourceBottomUp);
+  Dib dst(Fmt(24), 2, c.targetHeight);
+  EXPECT_EQ(StretchDIBits(dst.dc(), 0, 0, 2, c.rows, 0, c.ySrc, 2, c.rows, pic.bits.data(), pic.info.get(),
+                          DIB_RGB_COLORS, SRCCOPY),
+            c.rows);
+  EXPECT_EQ(Column(dst, 0, c.rows), c.column);
 }
 
-TEST(StretchDIBits, TopDownSourceCountsRowsFromTheTop) {
-  RowPicture pic(false);
-  Dib dst(Fmt(24), 2, -3);
-  EXPECT_EQ(StretchDIBits(dst.dc(), 0, 0, 2, 3, 0, 0, 2, 3, pic.bits.data(), pic.info.get(), DIB_RGB_COLORS, SRCCOPY),
-            3);
-  EXPECT_EQ(Column(dst, 0, 3), (std::vector<uint32_t>{10, 11, 12}));
-}
-
-TEST(StretchDIBits, BottomUpSourceWithOffsetAndBottomUpTarget) {
-  RowPicture pic(true);
-  Dib dst(Fmt(24), 2, 2);  // bottom-up target: Row() still counts from the top
-  EXPECT_EQ(StretchDIBits(dst.dc(), 0, 0, 2, 2, 0, 1, 2, 2, pic.bits.data(), pic.info.get(), DIB_RGB_COLORS, SRCCOPY),
-            2);
-  // Rows 1 and 2 from the bottom are picture rows 2 and 1.
-  EXPECT_EQ(Column(dst, 0, 2), (std::vector<uint32_t>{11, 12}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    StretchDIBits, SourceOrigin,
+    ::testing::Values(
+        // ySrc 0, height 3 of a bottom-up DIB: the three bottom rows.
+        OriginCase{"bottom_up_source", true, -3, 0, 3, {11, 12, 13}},
+        OriginCase{"top_down_source", false, -3, 0, 3, {10, 11, 12}},
+        // Rows 1 and 2 from the bottom are picture rows 2 and 1.
+        OriginCase{"bottom_up_source_offset_into_bottom_up_target", true, 2, 1, 2, {11, 12}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Source columns/rows hold their own index; the destination shows which
 // source pixel each pixel sampled.

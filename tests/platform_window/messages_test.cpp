@@ -1,6 +1,7 @@
 // Sending and posting between threads, retrieval order, and the waits that
 // keep serving sends.
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "window_test_support.h"
@@ -109,21 +110,17 @@ DWORD SendThenEnd(LPVOID param) {
   return 0;
 }
 
-TEST_F(MessagesTest, ServingWaitHandlesTheSendsOfTheThreadItJoins) {
-  WorkerArgs args;
-  args.target = Top(0, 0, 10, 10);
-  SetHook([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT *) {
-    if (msg == kPing) args.handledOn = GetCurrentThreadId();
-    return false;
-  });
-  HANDLE worker = CreateThread(nullptr, 0, SendThenEnd, &args, 0, nullptr);
-  // A plain wait here would never end: the worker waits for this thread.
-  EXPECT_EQ(WaitForSingleObjectServingSends(worker, INFINITE), WAIT_OBJECT_0);
-  EXPECT_EQ(args.handledOn.load(), GetCurrentThreadId());
-  CloseHandle(worker);
-}
+// Two ways a window thread waits for a worker that sends to it before it
+// ends: a plain wait would never end, since the worker waits for this
+// thread; each of these handles the send and returns once the worker is done.
+struct JoinCase {
+  const char *name;
+  bool (*wait)(HANDLE worker);
+};
 
-TEST_F(MessagesTest, PumpUntilIdleWaitsForRunningWorkers) {
+class JoinWaits : public MessagesTest, public testing::WithParamInterface<JoinCase> {};
+
+TEST_P(JoinWaits, HandleTheSendsOfTheThreadTheyWaitFor) {
   WorkerArgs args;
   args.target = Top(0, 0, 10, 10);
   SetHook([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT *) {
@@ -131,11 +128,19 @@ TEST_F(MessagesTest, PumpUntilIdleWaitsForRunningWorkers) {
     return false;
   });
   HANDLE worker = CreateThread(nullptr, 0, SendThenEnd, &args, 0, nullptr);
-  EXPECT_TRUE(plathost::PumpUntilIdle(10000));
-  EXPECT_EQ(args.handledOn.load(), GetCurrentThreadId()) << "idle only after the worker's send";
+  EXPECT_TRUE(GetParam().wait(worker));
+  EXPECT_EQ(args.handledOn.load(), GetCurrentThreadId()) << "done only after the worker's send";
   EXPECT_EQ(WaitForSingleObject(worker, 0), WAIT_OBJECT_0);
   CloseHandle(worker);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JoinWaits,
+    testing::Values(
+        JoinCase{"serving_wait", [](HANDLE w) { return WaitForSingleObjectServingSends(w, INFINITE) == WAIT_OBJECT_0; }},
+        // Idle means no worker runs any more.
+        JoinCase{"pump_until_idle", [](HANDLE) { return plathost::PumpUntilIdle(10000); }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MessagesTest, PostedMessagesArriveInOrderThenQuit) {
   HWND wnd = Top(0, 0, 10, 10);

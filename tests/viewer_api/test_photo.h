@@ -13,6 +13,9 @@ class CTestPhoto : public CPhotoBase {
   CTestPhoto(HWND view, int photoType, int w, int h, int frames = 1, int delay = 0)
       : CPhotoBase(view), pictureWidth_(w), pictureHeight_(h), frames_(frames), delay_(delay) {
     type = photoType;
+    // Steps like the format the code names.
+    if (photoType == kPhotoGif) abilities_.sequence = PhotoSequence::kFrames;
+    if (photoType == kPhotoTiff) abilities_.sequence = PhotoSequence::kPages;
   }
   ~CTestPhoto() override { StopLoad(); }
 

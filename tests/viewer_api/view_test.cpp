@@ -252,7 +252,7 @@ TEST_P(FrameTimerTest, StepsOneFramePerTickUntilTheLast) {
   Idle();
   EXPECT_EQ(photo->steps, 1);
   EXPECT_NE(photo->stepThread, GetCurrentThreadId());
-  EXPECT_TRUE(photo->ready);
+  EXPECT_TRUE(photo->IsReady());
   EXPECT_FALSE(view_->IsBusy());
   plathost::RunFor(static_cast<DWORD>(fc.delay));
   Idle();
@@ -260,7 +260,7 @@ TEST_P(FrameTimerTest, StepsOneFramePerTickUntilTheLast) {
   plathost::RunFor(static_cast<DWORD>(fc.delay * 5));
   Idle();
   EXPECT_EQ(photo->steps, 2);
-  EXPECT_TRUE(photo->ready);
+  EXPECT_TRUE(photo->IsReady());
   EXPECT_FALSE(view_->IsBusy());
 }
 
@@ -285,19 +285,53 @@ TEST_F(PhotoViewTest, ReplacingThePhotoJoinsARunningFrameStep) {
   photo->sendOnStep = true;
   plathost::AdvanceClock(100);
   // Dispatch until the tick has started a step (without waiting for it).
-  for (int i = 0; i < 10000 && !view_->FrameStepRunning(); ++i) {
+  for (int i = 0; i < 10000 && !view_->Player().FrameStepRunning(); ++i) {
     MSG msg;
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
-  ASSERT_TRUE(view_->FrameStepRunning());
+  ASSERT_TRUE(view_->Player().FrameStepRunning());
   view_->SetPhoto(nullptr);
-  EXPECT_FALSE(view_->FrameStepRunning());
+  EXPECT_FALSE(view_->Player().FrameStepRunning());
   EXPECT_EQ(photo->steps, 1);
   EXPECT_FALSE(view_->IsBusy());
   photo_.reset();
   // Later ticks find no photo and step nothing.
   plathost::RunFor(500);
   Idle();
+}
+
+// A later feature plugs its timer into the view's player: the handler runs
+// on the window thread at each tick until the timer stops; an id that is
+// taken (the frame timer) or not in the table is refused.
+struct TickCounter {
+  void Tick() {
+    ++ticks;
+    thread = GetCurrentThreadId();
+  }
+  int ticks = 0;
+  DWORD thread = 0;
+};
+
+TEST_F(PhotoViewTest, PluggedTimersRunTheirHandlerOnTheWindowThread) {
+  MakePhotoView();
+  CViewPlayer &player = view_->Player();
+  TickCounter counter;
+  constexpr UINT_PTR kLaterTimer = 190;
+  const auto handler = CViewPlayer::TimerHandler::Of<&TickCounter::Tick>(&counter);
+  EXPECT_FALSE(player.AddTimer(kFrameTimer, handler));
+  EXPECT_FALSE(player.StartTimer(kLaterTimer, 50));
+  ASSERT_TRUE(player.AddTimer(kLaterTimer, handler));
+  EXPECT_FALSE(player.AddTimer(kLaterTimer, handler));
+  ASSERT_TRUE(player.StartTimer(kLaterTimer, 50));
+  plathost::RunFor(120);
+  Idle();
+  EXPECT_EQ(counter.ticks, 2);
+  EXPECT_EQ(counter.thread, GetCurrentThreadId());
+  player.StopTimer(kLaterTimer);
+  plathost::RunFor(200);
+  Idle();
+  EXPECT_EQ(counter.ticks, 2);
+  EXPECT_FALSE(player.OnTimer(191));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lxviewer/lxviewer.h"
-#include "photo/gdi_owners.h"
+#include "afx/owners.h"
 #include "plat/host.h"
 #include "plat/platform.h"
 

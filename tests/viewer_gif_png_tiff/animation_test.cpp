@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fixture_writers.h"
 #include "viewer_fixture.h"
@@ -39,64 +40,74 @@ class AnimationTest : public ViewerTest {
   static std::u16string Fixture(const std::string &name) { return plathost::ToDevicePath(fixtures::TempDir() + "/" + name); }
 };
 
-TEST_F(AnimationTest, GifPlaysOnceAtTheFirstFramesDelay) {
-  ASSERT_TRUE(fixtures::WriteSolidGif(fixtures::TempDir() + "/rgb.gif", 32, 16,
-                                      {{255, 0, 0, 10}, {0, 255, 0, 50}, {0, 0, 255, 50}}));
-  ASSERT_EQ(OpenAndWait(Fixture("rgb.gif")), LX_OK);
-  EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), 0xF80000u);
-  Advance(99);
-  EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), 0xF80000u);
-  // Refused while the sequence runs: the picture stays unturned.
-  zrLxRotate(handle_, 90);
-  Idle();
-  EXPECT_EQ(ScreenPixel(kTurnX, kTurnY), 0u);
-  Advance(1);  // 100 ms: frame 2
-  EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), 0x00FC00u);
-  zrLxRotate(handle_, 90);
-  Idle();
-  EXPECT_EQ(ScreenPixel(kTurnX, kTurnY), 0u);
-  Advance(100);  // 200 ms: frame 3, the last, though its own delay is 500 ms
-  EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), 0x0000F8u);
-  // No loop back to frame 1.
-  Advance(1000);
-  EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), 0x0000F8u);
-  zrLxRotate(handle_, 90);
-  Idle();
-  EXPECT_EQ(ScreenPixel(kTurnX, kTurnY), 0x0000F8u);
+// One step of a sequence: advance the clock, see which colour the probe
+// shows, then (when asked) try a quarter turn, which only a finished
+// sequence takes. A turn that takes is the last step of a row.
+enum class Turn { kNone, kRefused, kTakes };
+struct SequenceStep {
+  DWORD advanceMs;
+  uint32_t shown;
+  Turn turn = Turn::kNone;
+};
+
+struct SequenceRow {
+  const char *name;
+  std::vector<fixtures::GifFrame> gifFrames;  // a GIF when not empty
+  std::vector<fixtures::TiffPage> tiffPages;  // else a TIFF
+  std::vector<SequenceStep> steps;
+};
+
+class Sequences : public AnimationTest, public ::testing::WithParamInterface<SequenceRow> {};
+
+TEST_P(Sequences, PlayOnceStayOnTheLastAndTurnOnlyThen) {
+  const SequenceRow &row = GetParam();
+  const bool gif = !row.gifFrames.empty();
+  const std::string file = std::string(row.name) + (gif ? ".gif" : ".tif");
+  const std::string path = fixtures::TempDir() + "/" + file;
+  ASSERT_TRUE(gif ? fixtures::WriteSolidGif(path, 32, 16, row.gifFrames)
+                  : fixtures::WriteSolidTiff(path, row.tiffPages));
+  ASSERT_EQ(OpenAndWait(Fixture(file)), LX_OK);
+  DWORD at = 0;
+  for (const SequenceStep &step : row.steps) {
+    Advance(step.advanceMs);
+    at += step.advanceMs;
+    EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), step.shown) << "at " << at << " ms";
+    if (step.turn == Turn::kNone) continue;
+    zrLxRotate(handle_, 90);
+    Idle();
+    EXPECT_EQ(ScreenPixel(kTurnX, kTurnY), step.turn == Turn::kTakes ? step.shown : 0u) << "turn at " << at << " ms";
+  }
 }
 
-TEST_F(AnimationTest, GifWithZeroFirstDelayStaysAndTurns) {
-  ASSERT_TRUE(fixtures::WriteSolidGif(fixtures::TempDir() + "/still.gif", 32, 16, {{255, 0, 0, 0}, {0, 255, 0, 10}}));
-  ASSERT_EQ(OpenAndWait(Fixture("still.gif")), LX_OK);
-  Advance(1000);
-  EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), 0xF80000u);
-  zrLxRotate(handle_, 90);
-  Idle();
-  EXPECT_EQ(ScreenPixel(kTurnX, kTurnY), 0xF80000u);
-}
+constexpr uint32_t kShownRed = 0xF80000u, kShownGreen = 0x00FC00u, kShownBlue = 0x0000F8u;
 
-TEST_F(AnimationTest, TiffPagesEvery200Ms) {
-  ASSERT_TRUE(fixtures::WriteSolidTiff(fixtures::TempDir() + "/pages.tif",
-                                       {{32, 16, 255, 0, 0}, {32, 16, 0, 255, 0}, {32, 16, 0, 0, 255}}));
-  ASSERT_EQ(OpenAndWait(Fixture("pages.tif")), LX_OK);
-  EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), 0xF80000u);
-  Advance(199);
-  EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), 0xF80000u);
-  Advance(1);
-  EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), 0x00FC00u);
-  Advance(200);
-  EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), 0x0000F8u);
-  // The tick at 600 ms ends the sequence; only then may the picture turn.
-  zrLxRotate(handle_, 90);
-  Idle();
-  EXPECT_EQ(ScreenPixel(kTurnX, kTurnY), 0u);
-  Advance(200);
-  Advance(1000);
-  EXPECT_EQ(ScreenPixel(kProbeX, kProbeY), 0x0000F8u);
-  zrLxRotate(handle_, 90);
-  Idle();
-  EXPECT_EQ(ScreenPixel(kTurnX, kTurnY), 0x0000F8u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, Sequences,
+    ::testing::Values(
+        // The frame timer runs at the first frame's delay (100 ms) for every
+        // frame; the last frame stays though its own delay is 500 ms.
+        SequenceRow{"gif_at_the_first_delay",
+                    {{255, 0, 0, 10}, {0, 255, 0, 50}, {0, 0, 255, 50}},
+                    {},
+                    {{0, kShownRed},
+                     {99, kShownRed, Turn::kRefused},
+                     {1, kShownGreen, Turn::kRefused},
+                     {100, kShownBlue},
+                     {1000, kShownBlue, Turn::kTakes}}},
+        // A first delay of 0 starts no timer: the first frame stays and turns.
+        SequenceRow{
+            "gif_with_zero_first_delay", {{255, 0, 0, 0}, {0, 255, 0, 10}}, {}, {{1000, kShownRed, Turn::kTakes}}},
+        // Pages every 200 ms; the tick at 600 ms ends the sequence.
+        SequenceRow{"tiff_pages_every_200_ms",
+                    {},
+                    {{32, 16, 255, 0, 0}, {32, 16, 0, 255, 0}, {32, 16, 0, 0, 255}},
+                    {{0, kShownRed},
+                     {199, kShownRed},
+                     {1, kShownGreen},
+                     {200, kShownBlue, Turn::kRefused},
+                     {200, kShownBlue},
+                     {1000, kShownBlue, Turn::kTakes}}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // The host keeps working the view while a 20-frame animation plays; run
 // under the sanitizer builds this checks the frame steps against zoom,

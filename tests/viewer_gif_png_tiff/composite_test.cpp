@@ -19,11 +19,11 @@ constexpr uint32_t kGrey = 0x808080;
 struct Recipe {
   int bits = 8;            // 8 paletted, 4 paletted, 1 paletted, 24 direct
   int frameW = 1, frameH = 1;
-  std::vector<uint8_t> rows;  // stored rows, already padded to 4 bytes
-  std::vector<RGBQUAD> palette;
+  std::vector<uint8_t> rows{};  // stored rows, already padded to 4 bytes
+  std::vector<RGBQUAD> palette{};
   int transparentIndex = -1;
   uint32_t transparentColour = 0;
-  std::vector<uint8_t> alpha;
+  std::vector<uint8_t> alpha{};
   uint8_t globalAlpha = 255;
   uint8_t paletteAlpha = 0;
   int compositeW = 1, compositeH = 1;
@@ -103,85 +103,14 @@ Recipe WithEntryAlpha(uint8_t a) {
   return r;
 }
 
-Recipe KeyIndex5() {
-  Recipe r;
-  r.rows = {5, 1, 0, 0};
-  r.frameW = 2;
-  r.compositeW = 2;
-  r.palette.assign(8, kWhite);
-  r.transparentIndex = 5;
-  return r;
-}
-
-Recipe Direct24Key() {
-  Recipe r;
-  r.bits = 24;
-  r.frameW = 2;
-  r.compositeW = 2;
-  r.rows = {1, 2, 3, 9, 9, 9, 0, 0};
-  r.transparentIndex = 0;  // the test is active only with an index
-  r.transparentColour = 1 + 2 * 256 + 3 * 65536;
-  return r;
-}
-
-// The row kernel for 24-bit pixels with an alpha plane.
-Recipe Direct24Alpha() {
-  Recipe r;
-  r.bits = 24;
-  r.frameW = 4;
-  r.compositeW = 4;
-  r.rows = {255, 255, 255, 255, 255, 255, 10, 20, 30, 1, 2, 3};
-  r.alpha = {0, 1, 128, 255};
-  return r;
-}
-
-Recipe OutsideWithKey() {
-  Recipe r = WhitePixel();
-  r.transparentIndex = 0;
-  r.compositeW = 2;
-  r.compositeH = 2;
-  r.alpha = {255, 255, 255, 255};
-  return r;
-}
-
-Recipe OutsideWithoutKey() {
-  Recipe r = WhitePixel();
-  r.compositeW = 2;
-  r.alpha = {255, 255};
-  return r;
-}
-
-Recipe IndexBeyondColoursUsed() {
-  Recipe r;
-  r.rows = {7, 0, 0, 0};
-  r.palette = {kWhite, kRed};
-  r.alpha = {255};
-  return r;
-}
-
-Recipe FourBitRow() {
-  Recipe r;
-  r.bits = 4;
-  r.frameW = 3;
-  r.compositeW = 3;
-  r.rows = {0x12, 0x00, 0, 0};  // indices 1, 2, 0
-  r.palette = {kBlack, kWhite, kRed};
-  r.alpha = {255, 128, 0};
-  return r;
-}
-
-Recipe OneBitRow() {
-  Recipe r;
-  r.bits = 1;
-  r.frameW = 9;
-  r.compositeW = 9;
-  r.rows = {0x80, 0x80, 0, 0};  // pixel 0 and pixel 8 set
-  r.palette = {kBlack, kWhite};
-  r.transparentIndex = 0;
-  return r;
-}
-
 const uint8_t G = 0x80;
+
+// Index 5 of the eight white entries is the colour key.
+const Recipe kKeyIndex5 = {.frameW = 2,
+                           .rows = {5, 1, 0, 0},
+                           .palette = std::vector<RGBQUAD>(8, kWhite),
+                           .transparentIndex = 5,
+                           .compositeW = 2};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Blend,
@@ -200,18 +129,55 @@ INSTANTIATE_TEST_SUITE_P(
         // a = (129 x 255) / 256 = 128
         BlendRow{"PaletteAlpha128", WithEntryAlpha(128), {191, 191, 191}},
         BlendRow{"PaletteAlpha0", WithEntryAlpha(0), {G, G, G}},
-        BlendRow{"KeyIndexIsGreyOthersKept", KeyIndex5(), {G, G, G, 255, 255, 255}},
-        BlendRow{"Direct24BitKeyColour", Direct24Key(), {G, G, G, 9, 9, 9}},
+        BlendRow{"KeyIndexIsGreyOthersKept", kKeyIndex5, {G, G, G, 255, 255, 255}},
+        BlendRow{"Direct24BitKeyColour",
+                 Recipe{.bits = 24,
+                        .frameW = 2,
+                        .rows = {1, 2, 3, 9, 9, 9, 0, 0},
+                        .transparentIndex = 0,  // the key applies only with an index
+                        .transparentColour = 1 + 2 * 256 + 3 * 65536,
+                        .compositeW = 2},
+                 {G, G, G, 9, 9, 9}},
         // (128 x 127 + 10 x 128) / 256 = 68, then 73 and 78.
-        BlendRow{"Direct24BitAlphaRow", Direct24Alpha(), {G, G, G, 127, 127, 127, 68, 73, 78, 1, 2, 3}},
+        BlendRow{"Direct24BitAlphaRow",
+                 Recipe{.bits = 24,
+                        .frameW = 4,
+                        .rows = {255, 255, 255, 255, 255, 255, 10, 20, 30, 1, 2, 3},
+                        .alpha = {0, 1, 128, 255},
+                        .compositeW = 4},
+                 {G, G, G, 127, 127, 127, 68, 73, 78, 1, 2, 3}},
         // Outside a 1 x 1 frame the index is the transparent one.
-        BlendRow{"OutsideTheFrameWithKey", OutsideWithKey(), {255, 255, 255, G, G, G, G, G, G, G, G, G}},
+        BlendRow{"OutsideTheFrameWithKey",
+                 Recipe{.rows = {1, 0, 0, 0},
+                        .palette = {kBlack, kWhite},
+                        .transparentIndex = 0,
+                        .alpha = {255, 255, 255, 255},
+                        .compositeW = 2,
+                        .compositeH = 2},
+                 {255, 255, 255, G, G, G, G, G, G, G, G, G}},
         // Without a key it is the first pixel byte (white here).
-        BlendRow{"OutsideTheFrameWithoutKey", OutsideWithoutKey(), {255, 255, 255, 255, 255, 255}},
-        BlendRow{"IndexBeyondColoursUsedIsBlack", IndexBeyondColoursUsed(), {0, 0, 0}},
+        BlendRow{"OutsideTheFrameWithoutKey",
+                 Recipe{.rows = {1, 0, 0, 0}, .palette = {kBlack, kWhite}, .alpha = {255, 255}, .compositeW = 2},
+                 {255, 255, 255, 255, 255, 255}},
+        BlendRow{"IndexBeyondColoursUsedIsBlack",
+                 Recipe{.rows = {7, 0, 0, 0}, .palette = {kWhite, kRed}, .alpha = {255}},
+                 {0, 0, 0}},
         // Red at a = 128: blue and green (128 x 127) / 256 = 63, red 191.
-        BlendRow{"FourBitIndices", FourBitRow(), {255, 255, 255, 63, 63, 191, G, G, G}},
-        BlendRow{"OneBitIndicesAcrossAByte", OneBitRow(),
+        BlendRow{"FourBitIndices",
+                 Recipe{.bits = 4,
+                        .frameW = 3,
+                        .rows = {0x12, 0x00, 0, 0},  // indices 1, 2, 0
+                        .palette = {kBlack, kWhite, kRed},
+                        .alpha = {255, 128, 0},
+                        .compositeW = 3},
+                 {255, 255, 255, 63, 63, 191, G, G, G}},
+        BlendRow{"OneBitIndicesAcrossAByte",
+                 Recipe{.bits = 1,
+                        .frameW = 9,
+                        .rows = {0x80, 0x80, 0, 0},  // pixel 0 and pixel 8 set
+                        .palette = {kBlack, kWhite},
+                        .transparentIndex = 0,
+                        .compositeW = 9},
                  {255, 255, 255, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, 255, 255, 255}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -248,7 +214,7 @@ TEST(CompositeCheck, PassThroughOnlyWithoutAnyTransparency) {
   EXPECT_TRUE(composite::IsPassThrough(plain.view));
   EXPECT_FALSE(composite::IsPassThrough(Make(WithAlpha(255)).view));
   EXPECT_FALSE(composite::IsPassThrough(Make(WithEntryAlpha(255)).view));
-  EXPECT_FALSE(composite::IsPassThrough(Make(KeyIndex5()).view));
+  EXPECT_FALSE(composite::IsPassThrough(Make(kKeyIndex5).view));
 }
 
 TEST(CompositeCheck, SizesOfOddShapes) {

@@ -65,7 +65,7 @@ corpus::Rgb DisplayRgb(CPhotoBase &p) {
   out.height = p.bufferHeight;
   out.rgb.resize(size_t(out.width) * out.height * 3);
   const auto *table = reinterpret_cast<const RGBQUAD *>(p.displayHeader.get() + h->biSize);
-  const uint64_t stride = CPhotoBase::RowLength(h->biBitCount, out.width);
+  const uint64_t stride = zr::DibRowBytes(h->biBitCount, out.width);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
       const uint8_t *row = p.displayBuffer.get() + y * stride;
@@ -149,12 +149,12 @@ TEST_F(PhotoTest, InvalidFilesFailWithTheirCodes) {
   for (const std::string &name : corpus::ListFiles("bad", ".gif")) {
     Sized<CGifPhoto> gif;
     EXPECT_EQ(gif.Load(Corpus("bad/" + name)), LX_E_FAIL) << name;
-    EXPECT_TRUE(gif.empty) << name;
+    EXPECT_TRUE(gif.IsEmpty()) << name;
   }
   for (const std::string &name : corpus::ListFiles("bad", ".png")) {
     Sized<CPngPhoto> png;
     EXPECT_EQ(png.Load(Corpus("bad/" + name)), LX_E_FAIL) << name;
-    EXPECT_TRUE(png.empty) << name;
+    EXPECT_TRUE(png.IsEmpty()) << name;
   }
   const struct {
     const char *file;
@@ -181,7 +181,7 @@ TEST_F(PhotoTest, GifFramesStepOnceAndStopOnTheLast) {
   const std::string file = "anim_dispose_previous.gif";
   ASSERT_EQ(gif.Load(Corpus("gif/" + file)), LX_OK);
   ASSERT_EQ(gif.FrameCount(), 6);
-  EXPECT_FALSE(gif.cycleDone);
+  EXPECT_FALSE(gif.CycleDone());
   EXPECT_GT(gif.GetFrameDelay(), 0);
   EXPECT_EQ(gif.Rotate(90), LX_E_BUSY);  // the sequence has not ended yet
   for (int i = 0; i < 6; ++i) {
@@ -193,7 +193,7 @@ TEST_F(PhotoTest, GifFramesStepOnceAndStopOnTheLast) {
     ASSERT_TRUE(corpus::LoadReferencePng(RefName("gif", file, "f", 6, i), &ref));
     EXPECT_LE(corpus::MaxRgb565Difference(DisplayRgb(gif), ref), 1) << "frame " << i;
   }
-  EXPECT_TRUE(gif.cycleDone);
+  EXPECT_TRUE(gif.CycleDone());
   // After the last frame nothing is decoded: frame, size and depth stay.
   const int depth = gif.bitsPerPixel;
   EXPECT_EQ(gif.NextFrame(), 0);
@@ -223,14 +223,14 @@ TEST_F(PhotoTest, GifSequenceKinds) {
     Sized<CGifPhoto> gif;
     ASSERT_EQ(gif.Load(Device(dir + "/zero.gif")), LX_OK);
     EXPECT_EQ(gif.GetFrameDelay(), 0);
-    EXPECT_TRUE(gif.cycleDone);
+    EXPECT_TRUE(gif.CycleDone());
     EXPECT_EQ(gif.Rotate(270), LX_OK);
   }
   {
     Sized<CGifPhoto> gif;
     ASSERT_EQ(gif.Load(Device(dir + "/one.gif")), LX_OK);
     EXPECT_EQ(gif.GetFrameDelay(), -1);
-    EXPECT_TRUE(gif.cycleDone);
+    EXPECT_TRUE(gif.CycleDone());
   }
 }
 
@@ -300,7 +300,7 @@ TEST_F(PhotoTest, TiffPagesStepForwardOnceAndStay) {
   EXPECT_EQ(tiff.PageCount(), 3);
   EXPECT_EQ(tiff.GetFrameDelay(), 200);
   EXPECT_EQ(tiff.GetWidth(), 320);
-  EXPECT_FALSE(tiff.cycleDone);
+  EXPECT_FALSE(tiff.CycleDone());
   EXPECT_EQ(tiff.Rotate(90), LX_E_BUSY);
   const double firstZoom = tiff.zoom;
   EXPECT_EQ(tiff.NextFrame(), 1);
@@ -309,9 +309,9 @@ TEST_F(PhotoTest, TiffPagesStepForwardOnceAndStay) {
   EXPECT_EQ(tiff.zoom, firstZoom);
   EXPECT_EQ(tiff.NextFrame(), 1);
   EXPECT_EQ(tiff.GetWidth(), 64);
-  EXPECT_FALSE(tiff.cycleDone);
+  EXPECT_FALSE(tiff.CycleDone());
   EXPECT_EQ(tiff.NextFrame(), 0);  // the tick after the last page
-  EXPECT_TRUE(tiff.cycleDone);
+  EXPECT_TRUE(tiff.CycleDone());
   EXPECT_EQ(tiff.GetWidth(), 64);
   corpus::Rgb ref;
   ASSERT_TRUE(corpus::LoadReferencePng(RefName("tiff", "pages3_sizes.tif", "p", 3, 2), &ref));
@@ -329,7 +329,7 @@ TEST_F(PhotoTest, TiffMemoryLimits) {
   {
     Sized<CTiffPhoto> tiff;
     EXPECT_EQ(tiff.Load(Device(dir + "/big.tif")), LX_E_OUTOFMEMORY);
-    EXPECT_TRUE(tiff.empty);
+    EXPECT_TRUE(tiff.IsEmpty());
   }
   plathost::SetSimulatedMemory(15000000);
   Sized<CTiffPhoto> tiff;
@@ -342,9 +342,9 @@ TEST_F(PhotoTest, TiffMemoryLimits) {
   EXPECT_EQ(tiff.NextFrame(), 1);
   EXPECT_EQ(tiff.PageIndex(), 1);
   EXPECT_EQ(FirstPixel(tiff), 0xFF0000u);
-  EXPECT_FALSE(tiff.empty);
+  EXPECT_FALSE(tiff.IsEmpty());
   // The failed step was the last page: the sequence has ended.
-  EXPECT_TRUE(tiff.cycleDone);
+  EXPECT_TRUE(tiff.CycleDone());
   Sized<CTiffPhoto> later;
   plathost::SetSimulatedMemory(15000000);
   ASSERT_EQ(later.Load(Device(dir + "/big.tif")), LX_OK);
@@ -442,7 +442,9 @@ TEST_P(OddShapes, LayOutRenderAndTurn) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OddShapes,
                          ::testing::Values(ShapeRow{"one_by_one", 1, 1}, ShapeRow{"tall_70x1000", 70, 1000},
-                                           ShapeRow{"wide_1000x1", 1000, 1}),
+                                           ShapeRow{"wide_1000x1", 1000, 1},
+                                           // Beyond any cap by side, within the caps by pixels.
+                                           ShapeRow{"wide_65535x1", 65535, 1}, ShapeRow{"tall_1x65535", 1, 65535}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -86,7 +86,7 @@ int Clamp(int v, int lo, int hi) { return std::min(hi, std::max(lo, v)); }
 
 ColourError Compare(const CJpegPhoto &p, const RgbImage &ref) {
   const int bw = p.bufferWidth, bh = p.bufferHeight;
-  const int row = int(CPhotoBase::RowLength(p.bitsPerPixel, bw));
+  const int row = int(zr::DibRowBytes(p.bitsPerPixel, bw));
   const uint8_t *buf = p.displayBuffer.get();
   double sum = 0;
   int64_t good = 0, n = 0;
@@ -154,7 +154,7 @@ TEST_F(JpegCorpus, BrokenFilesFailCleanly) {
     CorpusPhoto p(file, 240, 320);
     const uint32_t r = p.Decode();
     if (r != LX_OK) {
-      EXPECT_TRUE(p.empty) << file;
+      EXPECT_TRUE(p.IsEmpty()) << file;
     }
     // A truncated file may still show its head; nothing else may pass.
     const bool mayShowHead = file.filename().string().find("truncated_midscan") != std::string::npos ||
@@ -180,9 +180,7 @@ TEST_F(JpegCorpus, DetailModeShowsTheFullDecodesPixels) {
   CorpusPhoto reduced(file, 240, 320);
   ASSERT_EQ(reduced.Decode(), LX_OK);
   ASSERT_EQ(reduced.scale, 2);
-  reduced.reduced = 0;
-  reduced.detailMode = 1;
-  ASSERT_EQ(reduced.EnterDetail(1), LX_OK);
+  ASSERT_EQ(reduced.ShowFullResolution(1), LX_OK);
   // The same picture decoded whole at full size.
   plathost::SetSimulatedMemory(1024 * kMiB);
   CorpusPhoto full(file, 240, 320);

@@ -188,12 +188,12 @@ TEST_F(JpegPhotoTest, CameraPictureDecodesReducedAndReportsItsFullSize) {
   TestPhoto &p = Photo(s);
   ASSERT_EQ(p.Decode(), LX_OK);
   EXPECT_EQ(p.scale, 2);
-  EXPECT_EQ(p.reduced, 1);
+  EXPECT_TRUE(p.IsReduced());
   EXPECT_EQ(p.width, 2000u);
   EXPECT_EQ(p.height, 1500u);
   EXPECT_EQ(p.GetWidth(), 4000);
   EXPECT_EQ(p.GetHeight(), 3000);
-  EXPECT_FALSE(p.empty);
+  EXPECT_FALSE(p.IsEmpty());
   EXPECT_EQ(fake::Recorded().LastSet(kZrJpegScale), 2);
   EXPECT_EQ(fake::Recorded().LastSet(kZrJpegMemory), int64_t(40 * kMiB));
   // Planes are 16-aligned, each stride its column count.
@@ -280,7 +280,7 @@ TEST_P(DecodeFailures, ReportTheirCodeAndShowNothing) {
   plathost::SetSimulatedMemory(c.memory);
   TestPhoto &p = Photo(c.script);
   EXPECT_EQ(p.Decode(), c.result);
-  EXPECT_TRUE(p.empty);
+  EXPECT_TRUE(p.IsEmpty());
   EXPECT_EQ(p.Render(), 0);
   p.Close();
   EXPECT_EQ(fake::Recorded().liveDecoders, 0);
@@ -326,7 +326,7 @@ TEST_F(JpegPhotoTest, BandsEndingWithNoMoreDataStillShowThePicture) {
   s.bandFailure = kZrNoMoreData;
   TestPhoto &p = Photo(s);
   EXPECT_EQ(p.Decode(), LX_OK);
-  EXPECT_FALSE(p.empty);
+  EXPECT_FALSE(p.IsEmpty());
 }
 
 // ------------------------------------------------------------ detail mode
@@ -342,11 +342,11 @@ class DetailMode : public JpegPhotoTest {
     s.height = 3000;
     TestPhoto &p = Photo(s, 240, 180);
     EXPECT_EQ(p.Decode(), LX_OK);
-    EXPECT_EQ(p.reduced, 1);
+    EXPECT_TRUE(p.IsReduced());
     // What the view does for the one-to-one command.
-    p.reduced = 0;
-    p.detailMode = 1;
-    EXPECT_EQ(p.EnterDetail(1), LX_OK);
+    EXPECT_EQ(p.ShowFullResolution(1), LX_OK);
+    EXPECT_TRUE(p.InDetailMode());
+    EXPECT_FALSE(p.IsReduced());
     return p;
   }
 };
@@ -424,9 +424,7 @@ TEST_P(LeavingDetail, MapsTheCentreBackToTheReducedPicture) {
     case 0: EXPECT_EQ(p.Zoom(0), LX_OK); break;
     case 1: EXPECT_EQ(p.Zoom(1), LX_OK); break;
     case 2:
-      p.reduced = 1;
-      p.detailMode = 0;
-      EXPECT_EQ(p.LeaveDetail(2), 1);
+      EXPECT_EQ(p.ShowReduced(kDetailExitDoubleTap), 1);
       EXPECT_EQ(p.sourceX, 1080);  // 120 / 2 + 2280 / 2 - 120
       EXPECT_EQ(p.sourceY, 660);
       p.Refit();
@@ -434,8 +432,8 @@ TEST_P(LeavingDetail, MapsTheCentreBackToTheReducedPicture) {
     case 3: EXPECT_EQ(p.Zoom10(), LX_OK); break;
     case 4: EXPECT_EQ(p.Rotate(90), LX_OK); break;
   }
-  EXPECT_EQ(p.detailMode, 0);
-  EXPECT_EQ(p.reduced, 1);
+  EXPECT_FALSE(p.InDetailMode());
+  EXPECT_TRUE(p.IsReduced());
   EXPECT_EQ(p.width, 2000u);
   EXPECT_EQ(p.GetWidth(), 4000);
   EXPECT_EQ(p.Render(), 1);  // the picture planes again, nothing read outside them

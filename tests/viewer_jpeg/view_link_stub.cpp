@@ -1,6 +1,6 @@
 // The photos under test have no owner view: the busy flag they would
-// clear does not exist here.
+// clear and the player that would step them do not exist here.
 #include "view/view_link.h"
 
 void ViewClearBusy(CWndPhotoView *) {}
-bool ViewIsBusy(const CWndPhotoView *) { return false; }
+void ViewFrameDue(CWndPhotoView *, CPhotoBase *, int) {}

@@ -65,7 +65,7 @@ class BmpPhotoTest : public testing::Test {
 TEST_F(BmpPhotoTest, RenderKeepsTheSourceInsideThePictureAsPosInfoReports) {
   TestBmp p;
   ASSERT_EQ(p.DecodeFile(Pattern640x480()), 0u);
-  EXPECT_FALSE(p.empty);
+  EXPECT_FALSE(p.IsEmpty());
   EXPECT_EQ(p.bitsPerPixel, 24);
   EXPECT_EQ(p.bufferWidth, 240);
   EXPECT_EQ(p.placementY, 70);
@@ -84,7 +84,7 @@ TEST_F(BmpPhotoTest, RenderKeepsTheSourceInsideThePictureAsPosInfoReports) {
   ASSERT_EQ(p.Zoom10(), 0u);
   p.GetPosInfo(&percent, &x, &y);
   EXPECT_EQ(percent, 100);
-  const uint8_t *row = p.displayBuffer.get() + CPhotoBase::RowLength(24, p.bufferWidth) * 7;
+  const uint8_t *row = p.displayBuffer.get() + zr::DibRowBytes(24, p.bufferWidth) * 7;
   EXPECT_EQ(row[3 * 5 + 0], uint8_t(x + 5));
   EXPECT_EQ(row[3 * 5 + 1], uint8_t(y + 7));
 }
@@ -95,7 +95,7 @@ TEST_F(BmpPhotoTest, TinyPictureZoomedOutStillRendersOneSourcePixel) {
   EXPECT_EQ(p.bufferWidth, 240);
   EXPECT_EQ(p.Render(), 1);
   const uint8_t *px = p.displayBuffer.get();
-  const uint8_t *last = px + CPhotoBase::RowLength(24, p.bufferWidth) * (p.bufferHeight - 1);
+  const uint8_t *last = px + zr::DibRowBytes(24, p.bufferWidth) * (p.bufferHeight - 1);
   EXPECT_EQ(std::vector<uint8_t>(px, px + 3), std::vector<uint8_t>(last, last + 3));
 }
 
@@ -103,7 +103,7 @@ TEST_F(BmpPhotoTest, TurnedSubBytePictureHasItsOwnRotationShape) {
   TestBmp p;
   ASSERT_EQ(p.DecodeFile(picture::CorpusDir() + "/bmp/pal1_33x5.bmp"), 0u);
   ASSERT_EQ(p.Rotate(90), 0u);
-  EXPECT_EQ(p.rotationBuffer.size(), CPhotoBase::RowLength(1, p.bufferHeight) * uint64_t(p.bufferWidth));
+  EXPECT_EQ(p.rotationBuffer.size(), zr::DibRowBytes(1, p.bufferHeight) * uint64_t(p.bufferWidth));
   EXPECT_EQ(p.RotateBuffer(), 1);
 }
 
@@ -117,7 +117,7 @@ TEST_P(BadBmpPhoto, DecodeFailsWithItsCode) {
   TestBmp p;
   EXPECT_EQ(p.DecodeFile(picture::CorpusDir() + "/bad/" + GetParam().file), GetParam().code);
   if (GetParam().code != 0) {
-    EXPECT_TRUE(p.empty);
+    EXPECT_TRUE(p.IsEmpty());
     EXPECT_FALSE(p.sourcePixels);
   }
 }
@@ -169,7 +169,7 @@ TEST_P(CorpusThumbnail, AtItsOwnSizeIsTheReferencePicture) {
   DeleteObject(AsGdiObj(bmp));
   ASSERT_TRUE(picture::LoadPng(picture::CorpusDir() + "/ref/" + row.file + ".png", &ref));
   EXPECT_LE(picture::MaxRgb565Difference(got, ref), 1);
-  EXPECT_TRUE(p.empty);  // Close ran
+  EXPECT_TRUE(p.IsEmpty());  // Close ran
 }
 
 std::vector<picture::ManifestRow> ValidBmps() {
@@ -234,7 +234,7 @@ LRESULT PlainProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowPr
 
 // The display buffer's pixel (x, y) as 8-bit red, green, blue.
 std::array<uint8_t, 3> BufferPixel(const CPhotoBase &p, int x, int y) {
-  const uint8_t *px = p.displayBuffer.get() + CPhotoBase::RowLength(24, p.bufferWidth) * uint64_t(y) + 3 * x;
+  const uint8_t *px = p.displayBuffer.get() + zr::DibRowBytes(24, p.bufferWidth) * uint64_t(y) + 3 * x;
   return {px[2], px[1], px[0]};
 }
 
@@ -301,10 +301,10 @@ TEST_F(BmpPhotoTest, DrawDuringALoadIsSafe) {
           p.Draw(dc);
           int w = 0, h = 0;
           p.GetPosInfo(&w, nullptr, &h);
-          return p.ready.load() && !p.IsLoading();
+          return p.IsReady() && !p.IsLoading();
         },
         20000));
-    EXPECT_EQ(p.loadFailed, 0);
+    EXPECT_FALSE(p.LoadFailed());
     EXPECT_EQ(p.Draw(dc), 1);
     ReleaseDC(window, dc);
   }

@@ -288,96 +288,115 @@ TEST(BmpRecipes, PaletteLiesAfterTheHeadersOwnSize) {
   EXPECT_EQ(U32(d.header.data()), 40u);  // the kept header describes itself
 }
 
-TEST(BmpRecipes, CoreHeaderHas16BitSizesAndThreeByteColours) {
-  BmpRecipe r;
-  r.headerSize = 12;
-  r.width = 3;
-  r.height = 2;
-  r.bitsPerPixel = 1;
-  r.palette = {0x000000, 0xFFFFFF};
-  r.pixelData = PackRows(3, 2, 1, {1, 0, 1, 0, 1, 0}, false);
-  const Decoded d = Decode(MakeBmp(r));
-  ASSERT_EQ(d.status, BmpStatus::kOk);
-  EXPECT_TRUE(d.layout.coreHeader);
-  EXPECT_EQ(d.layout.width, 3);
-  EXPECT_EQ(d.layout.height, 2);
-  const picture::Rgb shown = Shown(d);
-  EXPECT_EQ(shown.rgb, (std::vector<uint8_t>{255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0}));
+// Small files for each header, compression and mask rule: what the reader
+// reports, the rows it keeps (top row first) and what they show.
+struct PixelCase {
+  const char *name;
+  BmpRecipe recipe;
+  BmpStatus status = BmpStatus::kOk;
+  std::vector<uint8_t> kept{};   // compared when given
+  std::vector<uint8_t> shown{};  // RGB, compared when given
+};
+
+class PixelRecipes : public testing::TestWithParam<PixelCase> {};
+
+TEST_P(PixelRecipes, DecodeAsTheRulesSay) {
+  const PixelCase &c = GetParam();
+  const Decoded d = Decode(MakeBmp(c.recipe));
+  ASSERT_EQ(d.status, c.status);
+  if (c.status != BmpStatus::kOk) return;
+  EXPECT_EQ(d.layout.width, c.recipe.width);
+  EXPECT_EQ(d.layout.height, c.recipe.height);
+  EXPECT_EQ(d.layout.coreHeader, c.recipe.headerSize == 12);
+  if (!c.kept.empty()) {
+    EXPECT_EQ(d.pixels, c.kept);
+  }
+  if (!c.shown.empty()) {
+    EXPECT_EQ(Shown(d).rgb, c.shown);
+  }
 }
 
-TEST(BmpRecipes, Rle8EscapesDecode) {
-  // 4 x 3, bottom line first: a run of 3 x index 5, end of line; an
-  // absolute run 1 2 3 (padded), end of line; delta (2, 0) then 1 x 7,
-  // end of picture. Pixels never written are index 0.
-  BmpRecipe r;
-  r.width = 4;
-  r.height = 3;
-  r.bitsPerPixel = 8;
-  r.compression = 1;
-  r.coloursUsed = 8;
-  for (int i = 0; i < 8; ++i) r.palette.push_back(uint32_t(i * 0x101010));
-  r.pixelData = {3, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 2, 0, 1, 7, 0, 1};
-  const Decoded d = Decode(MakeBmp(r));
-  ASSERT_EQ(d.status, BmpStatus::kOk);
-  const std::vector<uint8_t> want = {0, 0, 7, 0, 1, 2, 3, 0, 5, 5, 5, 0};  // top row first, 4-byte rows
-  EXPECT_EQ(d.pixels, want);
-  // Without the end-of-picture escape the data ends early.
-  r.pixelData.resize(r.pixelData.size() - 2);
-  EXPECT_EQ(Decode(MakeBmp(r)).status, BmpStatus::kShort);
+// RLE8, 4 x 3, bottom line first: a run of 3 x index 5, end of line; an
+// absolute run 1 2 3 (padded), end of line; delta (2, 0) then 1 x 7, end
+// of picture. Pixels never written are index 0.
+const std::vector<uint8_t> kRle8 = {3, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 2, 0, 1, 7, 0, 1};
+const std::vector<uint32_t> kGreys8 = {0, 0x101010, 0x202020, 0x303030, 0x404040, 0x505050, 0x606060, 0x707070};
+const BmpRecipe kRle8Recipe = {.width = 4,
+                               .height = 3,
+                               .bitsPerPixel = 8,
+                               .compression = 1,
+                               .coloursUsed = 8,
+                               .palette = kGreys8,
+                               .pixelData = kRle8};
+// 32 bits with an alpha mask (a V5 header).
+const BmpRecipe kAlpha32 = {.width = 2,
+                            .bitsPerPixel = 32,
+                            .headerSize = 124,
+                            .compression = 3,
+                            .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}};
+
+BmpRecipe WithPixels(BmpRecipe r, std::vector<uint8_t> pixels) {
+  r.pixelData = std::move(pixels);
+  return r;
 }
 
-TEST(BmpRecipes, Rle4RunsAlternateNibbles) {
-  // 5 x 1: an encoded run of 3 alternating 0x9A, then an absolute run of
-  // 3 (4, B, 6; the last one falls outside the picture), end of picture.
-  BmpRecipe r;
-  r.width = 5;
-  r.height = 1;
-  r.bitsPerPixel = 4;
-  r.compression = 2;
-  r.pixelData = {3, 0x9A, 0, 3, 0x4B, 0x60, 0, 1};
-  const Decoded d = Decode(MakeBmp(r));
-  ASSERT_EQ(d.status, BmpStatus::kOk);
-  EXPECT_EQ(d.pixels, (std::vector<uint8_t>{0x9A, 0x94, 0xB0, 0x00}));
-}
-
-TEST(BmpRecipes, BitFieldPixelsShowAsTheMasksSay) {
-  // 32 bits with red and blue masks swapped against the usual layout, and
-  // 16 bits at 4-4-4: both come out as the masks mean them.
-  BmpRecipe r32;
-  r32.width = 1;
-  r32.bitsPerPixel = 32;
-  r32.compression = 3;
-  r32.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
-  r32.pixelData = {0x11, 0x22, 0x33, 0x00};  // red 0x11, green 0x22, blue 0x33
-  const Decoded d32 = Decode(MakeBmp(r32));
-  ASSERT_EQ(d32.status, BmpStatus::kOk);
-  EXPECT_EQ(Shown(d32).rgb, (std::vector<uint8_t>{0x11, 0x22, 0x33}));
-
-  BmpRecipe r16;
-  r16.width = 2;
-  r16.bitsPerPixel = 16;
-  r16.compression = 3;
-  r16.masks = {0x0F00, 0x00F0, 0x000F};
-  r16.pixelData = {0x00, 0x0F, 0xF0, 0x00};  // pure red, pure green
-  const Decoded d16 = Decode(MakeBmp(r16));
-  ASSERT_EQ(d16.status, BmpStatus::kOk);
-  EXPECT_EQ(Shown(d16).rgb, (std::vector<uint8_t>{248, 0, 0, 0, 252, 0}));
-}
-
-TEST(BmpRecipes, AlphaIsBlendedOverGreyUnlessEveryAlphaIsZero) {
-  BmpRecipe r;
-  r.width = 2;
-  r.bitsPerPixel = 32;
-  r.compression = 3;
-  r.headerSize = 124;
-  r.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
-  r.pixelData = {0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};  // transparent white, opaque white
-  const Decoded d = Decode(MakeBmp(r));
-  ASSERT_EQ(d.status, BmpStatus::kOk);
-  EXPECT_EQ(Shown(d).rgb, (std::vector<uint8_t>{0x80, 0x80, 0x80, 0xFF, 0xFF, 0xFF}));
-  r.pixelData = {0x10, 0x20, 0x30, 0x00, 0x40, 0x50, 0x60, 0x00};
-  EXPECT_EQ(Shown(Decode(MakeBmp(r))).rgb, (std::vector<uint8_t>{0x30, 0x20, 0x10, 0x60, 0x50, 0x40}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    BmpRecipes, PixelRecipes,
+    testing::Values(
+        // The 12-byte core header: 16-bit sizes and three-byte colours.
+        PixelCase{"core_header_one_bit",
+                  {.width = 3,
+                   .height = 2,
+                   .bitsPerPixel = 1,
+                   .headerSize = 12,
+                   .palette = {0x000000, 0xFFFFFF},
+                   .pixelData = PackRows(3, 2, 1, {1, 0, 1, 0, 1, 0}, false)},
+                  BmpStatus::kOk,
+                  {},
+                  {255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0}},
+        PixelCase{"rle8_escapes", kRle8Recipe, BmpStatus::kOk, {0, 0, 7, 0, 1, 2, 3, 0, 5, 5, 5, 0}},
+        // Without the end-of-picture escape the data ends early.
+        PixelCase{"rle8_without_the_end", WithPixels(kRle8Recipe, {kRle8.begin(), kRle8.end() - 2}), BmpStatus::kShort},
+        // RLE4, 5 x 1: an encoded run of 3 alternating 0x9A, then an absolute
+        // run of 3 (4, B, 6; the last one falls outside the picture).
+        PixelCase{"rle4_alternating_nibbles",
+                  {.width = 5, .bitsPerPixel = 4, .compression = 2, .pixelData = {3, 0x9A, 0, 3, 0x4B, 0x60, 0, 1}},
+                  BmpStatus::kOk,
+                  {0x9A, 0x94, 0xB0, 0x00}},
+        // Red and blue masks swapped against the usual layout: red 0x11,
+        // green 0x22, blue 0x33.
+        PixelCase{"bit_fields_32_swapped",
+                  {.width = 1,
+                   .bitsPerPixel = 32,
+                   .compression = 3,
+                   .masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
+                   .pixelData = {0x11, 0x22, 0x33, 0x00}},
+                  BmpStatus::kOk,
+                  {},
+                  {0x11, 0x22, 0x33}},
+        // 16 bits at 4-4-4: pure red, pure green.
+        PixelCase{"bit_fields_16_444",
+                  {.width = 2,
+                   .bitsPerPixel = 16,
+                   .compression = 3,
+                   .masks = {0x0F00, 0x00F0, 0x000F},
+                   .pixelData = {0x00, 0x0F, 0xF0, 0x00}},
+                  BmpStatus::kOk,
+                  {},
+                  {248, 0, 0, 0, 252, 0}},
+        // Transparent white over grey, opaque white kept.
+        PixelCase{"alpha_over_grey",
+                  WithPixels(kAlpha32, {0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}),
+                  BmpStatus::kOk,
+                  {},
+                  {0x80, 0x80, 0x80, 0xFF, 0xFF, 0xFF}},
+        // When every alpha is zero the alpha is not meant as alpha.
+        PixelCase{"alpha_all_zero_is_ignored",
+                  WithPixels(kAlpha32, {0x10, 0x20, 0x30, 0x00, 0x40, 0x50, 0x60, 0x00}),
+                  BmpStatus::kOk,
+                  {},
+                  {0x30, 0x20, 0x10, 0x60, 0x50, 0x40}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BmpRecipes, ShortPixelDataIsReportedAsShortAndKeepsTheRowsItGot) {
   BmpRecipe r;

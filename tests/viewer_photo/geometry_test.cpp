@@ -55,40 +55,28 @@ PhotoGeometry Fit(int W, int H, int cw, int ch, int rotation) {
 
 // ------------------------------------------------------------ worked examples
 
+// A 640 x 480 picture in 240 x 320, step by step: each row lays out the
+// geometry the previous one left, by its factor (the first one fits).
+struct WorkedStep {
+  const char *what;
+  double factor;
+  PhotoGeometry expected;  // zoom, rotation, source, scroll, placement, buffer
+};
+
 TEST(LayoutWorkedExample, FitsZoomsAndCutsA640x480PictureIn240x320) {
-  PhotoGeometry g = Fit(640, 480, 240, 320, 0);
-  EXPECT_DOUBLE_EQ(g.zoom, 0.375);
-  EXPECT_EQ(g.bufferWidth, 240);
-  EXPECT_EQ(g.bufferHeight, 180);
-  EXPECT_EQ(g.placementX, 0);
-  EXPECT_EQ(g.placementY, 70);
-  EXPECT_EQ(g.sourceX, 0);
-  EXPECT_EQ(g.sourceY, 0);
-  EXPECT_EQ(g.scrollX, 0);
-  EXPECT_EQ(g.scrollY, 0);
-
-  // Zoomed in once: 360 x 270 is not beyond the window both ways, so it is
-  // not cut; the horizontal search keeps (320, 240) at the centre.
-  LayoutGeometry(g, 640, 480, 240, 320, kIn);
-  EXPECT_DOUBLE_EQ(g.zoom, 0.5625);
-  EXPECT_EQ(g.bufferWidth, 360);
-  EXPECT_EQ(g.bufferHeight, 270);
-  EXPECT_EQ(g.placementX, 0);
-  EXPECT_EQ(g.placementY, 25);
-  EXPECT_EQ(g.scrollX, 60);
-  EXPECT_EQ(g.sourceX, 0);
-
-  // Twice: 540 x 405 is beyond both ways, cut to 426 x 320, rounded to 428.
-  LayoutGeometry(g, 640, 480, 240, 320, kIn);
-  EXPECT_DOUBLE_EQ(g.zoom, 0.84375);
-  EXPECT_EQ(g.bufferWidth, 428);
-  EXPECT_EQ(g.bufferHeight, 320);
-  EXPECT_EQ(g.placementX, 0);
-  EXPECT_EQ(g.placementY, 0);
-  EXPECT_EQ(g.scrollX, 37);
-  EXPECT_EQ(g.scrollY, 0);
-  EXPECT_EQ(g.sourceX, 134);
-  EXPECT_EQ(g.sourceY, 51);
+  const WorkedStep steps[] = {
+      {"fitted", 1.0, {0.375, 0, 0, 0, 0, 0, 0, 70, 240, 180}},
+      // 360 x 270 is not beyond the window both ways, so it is not cut; the
+      // horizontal search keeps (320, 240) at the centre.
+      {"zoomed in once", kIn, {0.5625, 0, 0, 0, 60, 0, 0, 25, 360, 270}},
+      // 540 x 405 is beyond both ways, cut to 426 x 320, rounded to 428.
+      {"zoomed in twice", kIn, {0.84375, 0, 134, 51, 37, 0, 0, 0, 428, 320}},
+  };
+  PhotoGeometry g;
+  for (const WorkedStep &step : steps) {
+    LayoutGeometry(g, 640, 480, 240, 320, step.factor);
+    EXPECT_EQ(g, step.expected) << step.what;
+  }
 }
 
 TEST(LayoutWorkedExample, QuarterTurnFitUsesTheTurnedWindow) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,12 @@ class TestPhoto : public CPhotoBase {
   }
   ~TestPhoto() override { StopLoad(); }
 
+  // The tests set and read the photo's flags directly.
+  using CPhotoBase::cycleDone;
+  using CPhotoBase::empty;
+  using CPhotoBase::loadFailed;
+  using CPhotoBase::ready;
+
   // The fitting layout and render a format's Decode ends with.
   bool CommonTailForTest(double factor) { return LayoutAndRender(factor); }
 
@@ -51,7 +58,30 @@ class TestPhoto : public CPhotoBase {
     ++decodes;
     return decodeResult;
   }
+  int NextFrame() override {
+    if (duringStep) duringStep();
+    return 1;
+  }
+  // Plays like an animation: further frames follow the first picture.
+  void PlayFrames() { abilities_.sequence = PhotoSequence::kFrames; }
+  // Records the detail-mode slots and the flags they find.
+  uint32_t EnterDetail(int mode) override {
+    detailCalls.push_back({'E', mode, IsReduced(), InDetailMode()});
+    return 0x1234;
+  }
+  int LeaveDetail(int reason) override {
+    detailCalls.push_back({'L', reason, IsReduced(), InDetailMode()});
+    return 1;
+  }
+  struct DetailCall {
+    char slot;
+    int argument;
+    bool reduced, detail;
+    bool operator==(const DetailCall &) const = default;
+  };
+  std::vector<DetailCall> detailCalls;
 
+  std::function<void()> duringStep;
   int renders = 0;
   int decodes = 0;
   uint32_t decodeResult = 0;
@@ -152,10 +182,45 @@ TEST_F(PhotoTest, RotationIsAbsoluteNormalisedAndQuarterTurnsOnly) {
 
 TEST_F(PhotoTest, AnimatedPicturesTurnOnlyAfterTheirFirstRun) {
   TestPhoto p(64, 48);
-  p.type = kPhotoGif;
+  p.PlayFrames();
   EXPECT_EQ(p.Rotate(90), LX_E_BUSY);
   p.cycleDone = true;
   EXPECT_EQ(p.Rotate(90), 0u);
+}
+
+// While a frame step runs NextFrame the user operations refuse as during a
+// load, and the photo is not ready; both end with the step.
+TEST_F(PhotoTest, FrameStepRefusesUserStepsWhileItRuns) {
+  TestPhoto p(640, 480);
+  p.PlayFrames();
+  p.cycleDone = true;
+  ASSERT_TRUE(p.CommonTailForTest(1.0));
+  std::vector<uint32_t> during;
+  p.duringStep = [&] {
+    EXPECT_FALSE(p.ready);
+    during = {p.Zoom(1), p.Zoom10(), p.Rotate(90), p.Pan(5, 5), p.Refit()};
+  };
+  p.BeginFrameStep();
+  EXPECT_FALSE(p.ready);
+  EXPECT_EQ(p.StepFrame(), 1);
+  EXPECT_EQ(during, std::vector<uint32_t>(5, LX_E_BUSY));
+  EXPECT_TRUE(p.ready);
+  EXPECT_EQ(p.Zoom(1), LX_OK);
+}
+
+// The view only asks: the photo sets its own flags before it calls the
+// slot, and leaving is nothing outside detail mode.
+TEST_F(PhotoTest, DetailModeIsThePhotosOwnState) {
+  using Call = TestPhoto::DetailCall;
+  TestPhoto p(640, 480);
+  EXPECT_EQ(p.ShowReduced(kDetailExitZoomIn), 0);
+  EXPECT_TRUE(p.detailCalls.empty());
+  EXPECT_EQ(p.ShowFullResolution(1), 0x1234u);
+  EXPECT_TRUE(p.InDetailMode());
+  EXPECT_EQ(p.ShowReduced(kDetailExitDoubleTap), 1);
+  EXPECT_FALSE(p.InDetailMode());
+  EXPECT_TRUE(p.IsReduced());
+  EXPECT_EQ(p.detailCalls, (std::vector<Call>{{'E', 1, false, true}, {'L', kDetailExitDoubleTap, true, false}}));
 }
 
 TEST_F(PhotoTest, EmptyPhotoRefusesEveryStep) {
@@ -184,7 +249,7 @@ TEST_F(PhotoTest, NewBuffersStartZeroed) {
   EXPECT_EQ(h->biSize, 52u);
   EXPECT_EQ(h->biHeight, -p.bufferHeight);
   EXPECT_EQ(h->biCompression, uint32_t(BI_BITFIELDS));
-  EXPECT_EQ(p.DisplayRowLength(), int(CPhotoBase::RowLength(16, p.bufferWidth)));
+  EXPECT_EQ(p.DisplayRowLength(), int(zr::DibRowBytes(16, p.bufferWidth)));
 }
 
 TEST_F(PhotoTest, StepThatCannotAllocateItsBuffersIsUndone) {
@@ -253,43 +318,33 @@ class LoadTest : public PhotoTest {
     PhotoTest::TearDown();
   }
   bool WaitReady(CPhotoBase &p) {
-    return plathost::PumpUntil([&] { return p.ready.load() && !p.IsLoading(); }, 20000);
+    return plathost::PumpUntil([&] { return p.IsReady() && !p.IsLoading(); }, 20000);
   }
   HWND window_ = nullptr;
 };
 
-TEST_F(LoadTest, LoadReportsStartAndEndAndLeavesThePhotoReady) {
+// One photo loaded three times: every load reports its start and its end
+// with the photo and its result and leaves the photo ready; a failed load
+// leaves it usable for the next one.
+TEST_F(LoadTest, EveryLoadReportsStartAndEndAndLeavesThePhotoReady) {
   TestPhoto p(640, 480, 240, 320, window_);
   p.ready = false;
-  ASSERT_EQ(p.Open(u"\\any.bmp"), 0u);
-  ASSERT_TRUE(WaitReady(p));
-  plathost::PumpUntilIdle(5000);
-  ASSERT_EQ(g_messages.size(), 2u);
-  EXPECT_EQ(g_messages[0].msg, UINT(WM_PHOTO_LOADSTART));
-  EXPECT_EQ(g_messages[0].wp, reinterpret_cast<WPARAM>(&p));
-  EXPECT_EQ(g_messages[1].msg, UINT(WM_PHOTO_LOADDONE));
-  EXPECT_EQ(g_messages[1].lp, 0);
-  EXPECT_EQ(p.loadFailed, 0);
-  EXPECT_EQ(p.decodes, 1);
-}
-
-TEST_F(LoadTest, FailedLoadIsReportedAndThePhotoStaysUsable) {
-  TestPhoto p(640, 480, 240, 320, window_);
-  p.decodeResult = LX_E_CANNOT_OPEN;
-  ASSERT_EQ(p.Open(u"\\missing.bmp"), 0u);
-  ASSERT_TRUE(WaitReady(p));
-  plathost::PumpUntilIdle(5000);
-  ASSERT_EQ(g_messages.size(), 2u);
-  EXPECT_EQ(g_messages[1].lp, LPARAM(LX_E_CANNOT_OPEN));
-  EXPECT_EQ(p.loadFailed, 1);
-  p.decodeResult = 0;
-  g_messages.clear();
-  ASSERT_EQ(p.Open(u"\\again.bmp"), 0u);
-  ASSERT_TRUE(WaitReady(p));
-  plathost::PumpUntilIdle(5000);
-  ASSERT_EQ(g_messages.size(), 2u);
-  EXPECT_EQ(g_messages[1].lp, 0);
-  EXPECT_EQ(p.loadFailed, 0);
+  int decodes = 0;
+  for (const uint32_t result : {LX_OK, LX_E_CANNOT_OPEN, LX_OK}) {
+    g_messages.clear();
+    p.decodeResult = result;
+    ASSERT_EQ(p.Open(u"\\any.bmp"), 0u);
+    ASSERT_TRUE(WaitReady(p));
+    plathost::PumpUntilIdle(5000);
+    ASSERT_EQ(g_messages.size(), 2u) << std::hex << result;
+    EXPECT_EQ(g_messages[0].msg, UINT(WM_PHOTO_LOADSTART));
+    EXPECT_EQ(g_messages[0].wp, reinterpret_cast<WPARAM>(&p));
+    EXPECT_EQ(g_messages[1].msg, UINT(WM_PHOTO_LOADDONE));
+    EXPECT_EQ(g_messages[1].wp, reinterpret_cast<WPARAM>(&p));
+    EXPECT_EQ(g_messages[1].lp, LPARAM(result));
+    EXPECT_EQ(p.LoadFailed(), result != LX_OK);
+    EXPECT_EQ(p.decodes, ++decodes);
+  }
 }
 
 TEST_F(LoadTest, PathThatDoesNotFitIsReportedLikeAFailedLoad) {
@@ -367,10 +422,10 @@ TEST_F(LoadTest, DrawCopiesTheVisiblePartAndReplacesItsBitmap) {
   }
   HDC dc = GetDC(window_);
   ASSERT_EQ(p.Draw(dc), 1);
-  HBITMAP first = p.bitmap;
+  HBITMAP first = p.bitmap.get();
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(p.Draw(dc), 1);
-  EXPECT_NE(p.bitmap, nullptr);
+  EXPECT_NE(p.bitmap.get(), nullptr);
   EXPECT_EQ(GetObjectType(AsGdiObj(first)), 0u);  // the first bitmap was deleted
   ReleaseDC(window_, dc);
   const std::vector<uint8_t> screen = plathost::ReadScreenRgb();

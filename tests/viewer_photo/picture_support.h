@@ -38,9 +38,9 @@ struct BmpRecipe {
   uint32_t compression = 0;
   uint32_t coloursUsed = 0;
   bool topDown = false;
-  std::vector<uint32_t> palette;   // 0x00RRGGBB entries
-  std::vector<uint32_t> masks;     // written right after the 40-byte header
-  std::vector<uint8_t> pixelData;  // as stored in the file
+  std::vector<uint32_t> palette{};   // 0x00RRGGBB entries
+  std::vector<uint32_t> masks{};     // written right after the 40-byte header
+  std::vector<uint8_t> pixelData{};  // as stored in the file
   int64_t cutAt = -1;              // file truncated to this many bytes
 };
 std::vector<uint8_t> MakeBmp(const BmpRecipe &r);

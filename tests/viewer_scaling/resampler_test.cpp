@@ -10,6 +10,7 @@
 
 #include "reference_resampler.h"
 #include "scaling/resampler.h"
+#include "zr/jpeg_colour.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ struct PlaneSet {
   std::vector<uint8_t> p[3];
 
   PlaneSet(int32_t width, int32_t height, int32_t colourType, uint32_t seed) : w(width), h(height) {
-    const bool halfW = colourType == 1 || colourType == 3 || colourType == 5;
-    const bool halfH = colourType == 2 || colourType == 3 || colourType == 5;
+    const bool halfW = JpegLayoutOf(colourType).divX == 2;
+    const bool halfH = JpegLayoutOf(colourType).divY == 2;
     constexpr int32_t kPad = 32;
     stride0 = w + 3;
     stride1 = halfW ? w / 2 + kPad : w + 1;

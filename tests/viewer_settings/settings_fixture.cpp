@@ -68,7 +68,9 @@ void SettingsTest::TearDown() {
 void SettingsTest::WriteSkinFile(const std::string &name, const std::vector<uint8_t> &bytes) const {
   FILE *f = std::fopen((skinDir + "/" + name).c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  if (!bytes.empty()) ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  if (!bytes.empty()) {
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  }
   std::fclose(f);
 }
 

@@ -16,12 +16,9 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HMODULE module, D
       break;
     case DLL_PROCESS_DETACH:
       DestroyProcessTexts();
-      // The decode lock lives as long as the component's code: once the
-      // library is unloaded nothing can take it any more, and the
-      // platform's lock object would otherwise be lost with the record.
-      // Hosts destroy their handles (and so every load) before the last
-      // FreeLibrary.
-      DeleteCriticalSection(DecodeLock());
+      // The decode lock goes with the component's static objects when the
+      // library is unloaded; hosts destroy their handles (and so every
+      // load) before the last FreeLibrary.
       break;
     default:
       break;

@@ -11,10 +11,6 @@
 
 namespace {
 
-// How long opening a file waits for a GIF or TIFF frame step to end:
-// this many sleeps of 1 ms.
-constexpr int kBusyWaitSleeps = 1001;
-
 // Paths must fit the photo's path buffer with their terminator; a longer
 // one is refused rather than cut into another file's name.
 bool PathFits(LPCWSTR path) { return path && lstrlenW(path) < MAX_PATH; }
@@ -62,18 +58,9 @@ uint32_t CViewerHandle::OpenFile(LPCWSTR path) {
 
   if (photo_) {
     // A load or frame step of the current photo still runs: drop the request.
-    if (!photo_->ready.load()) return result = LX_E_BUSY;
-    const int type = photo_->GetType();
-    if (type == kPhotoGif || type == kPhotoTiff) {
-      view_->KillTimer(type == kPhotoGif ? kFrameTimer : kPageTimer);
-      view_->JoinFrameStep();
-      int sleeps = 0;
-      while (view_->IsBusy()) {
-        if (sleeps == kBusyWaitSleeps) return result = LX_E_BUSY;
-        Sleep(1);
-        ++sleeps;
-      }
-    }
+    if (!photo_->IsReady()) return result = LX_E_BUSY;
+    // An animated picture stops stepping; a step under way ends first.
+    view_->Player().StopFrameSteps();
     DestroyPhoto();
   }
 

@@ -16,8 +16,7 @@
 #include <optional>
 
 #include "effects/effect_steps.h"
-#include "effects/window_dc_owner.h"
-#include "photo/gdi_owners.h"
+#include "afx/owners.h"
 #include "plat/platform.h"
 
 constexpr UINT_PTR kEffectTimer = 901;

@@ -15,7 +15,7 @@
 #include "afx/framework.h"
 #include "effects/effect.h"
 #include "formats/image_file.h"
-#include "photo/gdi_owners.h"
+#include "afx/owners.h"
 
 constexpr UINT_PTR kDemoCycleTimer = 101;
 constexpr UINT kDemoFirstDelayMs = 100;
@@ -37,6 +37,7 @@ class CWndEffectView : public CWnd {
   // False, with nothing loaded or started, when there is no parent or the
   // window cannot be created.
   bool Create(HWND parent, LPCWSTR pathA, LPCWSTR pathB, int effectIndex);
+  using CWnd::Create;  // the window's general creation stays callable
   // Stops and destroys a running transition, deletes the paint DC, then
   // destroys the window.
   BOOL DestroyWindow() override;

@@ -7,30 +7,25 @@
 #include "formats/bmp_reader.h"
 #include "formats/bmp_stretch.h"
 #include "lxviewer/lxviewer.h"
-#include "photo/gdi_owners.h"
 #include "photo/rotate_kernels.h"
 
 namespace {
-
-constexpr uint64_t kMemoryReserve = 2u * 1024u * 1024u;
 
 // A picture file opened for reading, shared for reading, existing only.
 class BmpFileSource : public BmpSource {
  public:
   explicit BmpFileSource(LPCWSTR path)
-      : file_(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~BmpFileSource() override {
-    if (IsOpen()) CloseHandle(file_);
-  }
+      : file_(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr)) {}
   BmpFileSource(const BmpFileSource &) = delete;
   BmpFileSource &operator=(const BmpFileSource &) = delete;
 
-  bool IsOpen() const { return file_ != nullptr && file_ != INVALID_HANDLE_VALUE; }
+  bool IsOpen() const { return bool(file_); }
 
   bool Seek(uint64_t offset) override {
     LONG high = static_cast<LONG>(offset >> 32);
     SetLastError(NO_ERROR);
-    const DWORD low = SetFilePointer(file_, static_cast<LONG>(static_cast<uint32_t>(offset)), &high, FILE_BEGIN);
+    const DWORD low = SetFilePointer(file_.get(), static_cast<LONG>(static_cast<uint32_t>(offset)), &high, FILE_BEGIN);
     return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
   }
 
@@ -40,7 +35,7 @@ class BmpFileSource : public BmpSource {
     while (done < bytes) {
       const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes - done, 1u << 30));
       DWORD got = 0;
-      if (!ReadFile(file_, out + done, chunk, &got, nullptr) || got == 0) break;
+      if (!ReadFile(file_.get(), out + done, chunk, &got, nullptr) || got == 0) break;
       done += got;
       if (got < chunk) break;
     }
@@ -49,18 +44,13 @@ class BmpFileSource : public BmpSource {
 
   uint64_t Size() override {
     DWORD high = 0;
-    const DWORD low = GetFileSize(file_, &high);
+    const DWORD low = GetFileSize(file_.get(), &high);
     return (uint64_t(high) << 32) | low;
   }
 
  private:
-  HANDLE file_;
+  FileOwner file_;
 };
-
-// The decode's memory check: a block needs less than the available memory
-// plus the reserve (compared in 64 bits; the available figure may be
-// capped at 0xFFFFFFFF).
-bool FitsMemory(uint64_t bytes) { return bytes < CPhotoBase::AvailableMemory() + kMemoryReserve; }
 
 // A path that fits the path buffer with its terminator, else 0.
 size_t UsablePathLength(LPCWSTR p) {
@@ -103,7 +93,7 @@ uint32_t CBmpPhoto::ReadPicture() {
 
   const uint64_t headerBytes = layout.HeaderBlockBytes();
   ByteBlock header;
-  if (!FitsMemory(headerBytes) || !header.Allocate(headerBytes)) return LX_E_MEMORY;
+  if (!FitsAvailableMemory(headerBytes) || !header.Allocate(headerBytes)) return LX_E_MEMORY;
   status = ReadBmpHeaderBlock(file, layout, header.get(), header.size());
   if (status != BmpStatus::kOk) return BmpResultCode(status);
 
@@ -112,7 +102,7 @@ uint32_t CBmpPhoto::ReadPicture() {
     sourcePixels.Reset();
   }
   const uint64_t pixelBytes = layout.PixelBytes();
-  if (!FitsMemory(pixelBytes)) return LX_E_MEMORY;
+  if (!FitsAvailableMemory(pixelBytes)) return LX_E_MEMORY;
   // A plain file too short for its rows would fail on its first short row;
   // saying so now spares allocating a block the file cannot fill.
   status = CheckBmpPixelsPresent(file, layout);
@@ -144,7 +134,7 @@ uint32_t CBmpPhoto::Decode() {
 int CBmpPhoto::PrepareBuffer() {
   BufferLock lock(this);
   if (!sourceHeader || bufferWidth < 1 || bufferHeight < 1) return 0;
-  const uint64_t imageBytes = RowLength(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
+  const uint64_t imageBytes = zr::DibRowBytes(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
   if (imageBytes > UINT32_MAX) return 0;
   ByteBlock header;
   if (!header.Allocate(sourceHeaderSize)) return 0;
@@ -182,9 +172,9 @@ int CBmpPhoto::Render() {
   sourceX = std::max(sourceX, 0);
   sourceY = std::max(sourceY, 0);
 
-  const StretchSource src = {sourcePixels.get(), sourcePixels.size(), RowLength(bitsPerPixel, width), int(width),
+  const StretchSource src = {sourcePixels.get(), sourcePixels.size(), zr::DibRowBytes(bitsPerPixel, width), int(width),
                              int(height)};
-  const StretchTarget dst = {displayBuffer.get(), displayBuffer.size(), RowLength(bitsPerPixel, bufferWidth),
+  const StretchTarget dst = {displayBuffer.get(), displayBuffer.size(), zr::DibRowBytes(bitsPerPixel, bufferWidth),
                              bufferWidth, bufferHeight};
   return StretchPoint(src, sourceX, sourceY, sw, sh, bitsPerPixel, dst) ? 1 : 0;
 }
@@ -202,33 +192,30 @@ HBITMAP CBmpPhoto::GetThumbNail(LPCWSTR file, int thumbWidth, int thumbHeight) {
     return nullptr;
   }
 
-  HBITMAP thumb = nullptr;
+  BitmapOwner thumb;
   {
     BufferLock lock(this);
     ScreenDcOwner screen;
     MemoryDcOwner memory(screen.get());
     // The kept header says bottom-up; the rows are top first.
     ByteBlock header;
-    if (memory.get() != nullptr && header.Allocate(sourceHeaderSize)) {
+    if (memory && header.Allocate(sourceHeaderSize)) {
       std::memcpy(header.get(), sourceHeader.get(), sourceHeaderSize);
       auto *h = reinterpret_cast<BITMAPINFOHEADER *>(header.get());
       h->biHeight = -static_cast<LONG>(height);
-      thumb = CreateCompatibleBitmap(screen.get(), thumbWidth, thumbHeight);
-      if (thumb != nullptr) {
-        HGDIOBJ previous = SelectObject(memory.get(), AsGdiObj(thumb));
+      thumb.Reset(CreateCompatibleBitmap(screen.get(), thumbWidth, thumbHeight));
+      if (thumb) {
+        SelectionGuard selected(memory.get(), AsGdiObj(thumb.get()));
         const int lines = StretchDIBits(memory.get(), 0, 0, thumbWidth, thumbHeight, 0, 0, int(width), int(height),
                                         sourcePixels.get(), reinterpret_cast<const BITMAPINFO *>(header.get()),
                                         DIB_RGB_COLORS, SRCCOPY);
-        SelectObject(memory.get(), previous);
-        if (lines == 0) {
-          DeleteObject(AsGdiObj(thumb));
-          thumb = nullptr;
-        }
+        if (lines == 0) thumb.Reset();
       }
     }
   }
   Close();
-  return thumb;
+  // The caller owns the thumbnail.
+  return thumb.Release();
 }
 
 uint32_t CBmpPhoto::GetFileInfo(LPCWSTR file, int *outWidth, int *outHeight) {

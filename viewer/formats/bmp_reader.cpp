@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lxviewer/lxviewer.h"
+#include "zr/picture_size.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ size_t MemoryBmpSource::Read(void *buffer, size_t bytes) {
 }
 
 uint64_t BmpLayout::RowLength() const {
-  return ((uint64_t(bitsPerPixel) * uint64_t(std::max(width, 0)) + 31) / 32) * 4;
+  return zr::DibRowBytes(bitsPerPixel, width);
 }
 
 uint64_t BmpLayout::HeaderBlockBytes() const {
@@ -282,7 +283,8 @@ BmpStatus ReadBmpHeaders(BmpSource &src, BmpLayout *out) {
   if (l.width <= 0 || height == 0) return BmpStatus::kBadFile;
   l.topDown = height < 0;
   const int64_t rows = height < 0 ? -height : height;
-  if (rows > INT32_MAX) return BmpStatus::kBadFile;
+  // The BMP caps bound the sides only; the memory check bounds the pixels.
+  if (!zr::WithinCaps(zr::PictureFormat::kBmp, l.width, rows)) return BmpStatus::kBadFile;
   l.height = int32_t(rows);
 
   switch (l.bitsPerPixel) {

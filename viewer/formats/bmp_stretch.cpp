@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
-namespace {
+#include "zr/picture_size.h"
 
-uint64_t Stride(int bpp, int64_t w) { return ((uint64_t(bpp) * uint64_t(w) + 31) / 32) * 4; }
+namespace {
 
 // One target row from one source row through the column table (byte
 // offsets into the source row). The depth is fixed per instance, so the
@@ -52,7 +52,7 @@ bool StretchPoint(const StretchSource &src, int sx, int sy, int sw, int sh, int 
   if (sw < 1 || sh < 1 || dst.width < 1 || dst.height < 1 || sx < 0 || sy < 0) return false;
   if (int64_t(sx) + sw > src.width || int64_t(sy) + sh > src.height) return false;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
-  if (src.stride < Stride(bpp, src.width) || dst.stride < Stride(bpp, dst.width)) return false;
+  if (src.stride < zr::DibRowBytes(bpp, src.width) || dst.stride < zr::DibRowBytes(bpp, dst.width)) return false;
   if (src.stride * uint64_t(src.height) > src.bytes || dst.stride * uint64_t(dst.height) > dst.bytes) return false;
 
   const bool packed = bpp < 8;

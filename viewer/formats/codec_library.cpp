@@ -32,13 +32,13 @@ bool CodecLibrary::Load(LPCWSTR fileName, std::initializer_list<LPCWSTR> entryPo
   WCHAR exe[MAX_PATH] = {};
   DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
   for (const std::u16string &candidate : CodecLibraryCandidates(n ? exe : nullptr, fileName)) {
-    module_ = LoadLibraryW(candidate.c_str());
+    module_.Reset(LoadLibraryW(candidate.c_str()));
     if (module_) break;
   }
   if (!module_) return false;
   entries_.reserve(entryPoints.size());
   for (LPCWSTR name : entryPoints) {
-    FARPROC fn = GetProcAddressW(module_, name);
+    FARPROC fn = GetProcAddressW(module_.get(), name);
     if (!fn) {
       // A library without every entry point counts as absent.
       Free();
@@ -51,8 +51,5 @@ bool CodecLibrary::Load(LPCWSTR fileName, std::initializer_list<LPCWSTR> entryPo
 
 void CodecLibrary::Free() {
   entries_.clear();
-  if (module_) {
-    FreeLibrary(module_);
-    module_ = nullptr;
-  }
+  module_.Reset();
 }

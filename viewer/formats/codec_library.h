@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/owners.h"
 #include "plat/platform.h"
 
 // The paths Load tries, in order, for an executable at exePath (device
@@ -20,7 +21,7 @@ std::vector<std::u16string> CodecLibraryCandidates(LPCWSTR exePath, LPCWSTR file
 class CodecLibrary {
  public:
   CodecLibrary() = default;
-  ~CodecLibrary() { Free(); }
+  ~CodecLibrary() = default;
   CodecLibrary(const CodecLibrary &) = delete;
   CodecLibrary &operator=(const CodecLibrary &) = delete;
 
@@ -29,7 +30,7 @@ class CodecLibrary {
   // found and has them all; otherwise it is freed and counts as absent.
   bool Load(LPCWSTR fileName, std::initializer_list<LPCWSTR> entryPoints);
   void Free();
-  bool IsLoaded() const { return module_ != nullptr; }
+  bool IsLoaded() const { return bool(module_); }
   // The entry point at position i of the list given to Load.
   template <typename Fn>
   Fn Entry(size_t i) const {
@@ -37,6 +38,6 @@ class CodecLibrary {
   }
 
  private:
-  HMODULE module_ = nullptr;
+  LibraryOwner module_;
   std::vector<FARPROC> entries_;
 };

@@ -2,13 +2,11 @@
 
 #include <cstring>
 
+#include "zr/picture_size.h"
+
 namespace composite {
 
 namespace {
-
-uint64_t RowBytes(int bits, int64_t width) {
-  return ((static_cast<uint64_t>(bits) * static_cast<uint64_t>(width) + 31) / 32) * 4;
-}
 
 template <typename R>
 FrameView FromAny(const R &r) {
@@ -96,7 +94,7 @@ Check Validate(const FrameView &f, int compositeWidth, int compositeHeight) {
     if (h.biBitCount != 24) return Check::kBadDepth;
     if (f.paletteLength < 0) return Check::kBadPalette;
   }
-  const uint64_t need = RowBytes(h.biBitCount, h.biWidth) * static_cast<uint64_t>(h.biHeight);
+  const uint64_t need = zr::DibRowBytes(h.biBitCount, h.biWidth) * static_cast<uint64_t>(h.biHeight);
   if (static_cast<uint64_t>(h.biSizeImage) < need) return Check::kShortImage;
   return Check::kOk;
 }
@@ -107,7 +105,7 @@ bool IsPassThrough(const FrameView &f) {
 
 uint64_t CompositeBytes(int width, int height) {
   if (width <= 0 || height <= 0) return 0;
-  return RowBytes(24, width) * static_cast<uint64_t>(height);
+  return zr::DibRowBytes(24, width) * static_cast<uint64_t>(height);
 }
 
 BITMAPINFOHEADER CompositeHeader(int width, int height) {
@@ -127,8 +125,8 @@ void Blend(const FrameView &f, int width, int height, uint32_t background, uint8
   const bool paletted = h.biClrUsed != 0;
   const int bits = h.biBitCount;
   const int frameW = h.biWidth, frameH = h.biHeight;
-  const uint64_t inStride = RowBytes(bits, frameW);
-  const uint64_t outStride = RowBytes(24, width);
+  const uint64_t inStride = zr::DibRowBytes(bits, frameW);
+  const uint64_t outStride = zr::DibRowBytes(24, width);
   const bool keyActive = f.transparentIndex >= 0;
   const unsigned global = f.globalAlpha + 1u;
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "afx/owners.h"
 #include "plat/platform.h"
 
 class FileHandle {
@@ -16,18 +17,15 @@ class FileHandle {
       : file_(path ? CreateFileW(path, GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                  nullptr)
                    : INVALID_HANDLE_VALUE) {}
-  ~FileHandle() {
-    if (IsOpen()) CloseHandle(file_);
-  }
   FileHandle(const FileHandle &) = delete;
   FileHandle &operator=(const FileHandle &) = delete;
 
-  bool IsOpen() const { return file_ != nullptr && file_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return file_; }
+  bool IsOpen() const { return bool(file_); }
+  HANDLE get() const { return file_.get(); }
 
   uint64_t Size() const {
     DWORD high = 0;
-    const DWORD low = GetFileSize(file_, &high);
+    const DWORD low = GetFileSize(file_.get(), &high);
     return (uint64_t(high) << 32) | low;
   }
 
@@ -38,14 +36,14 @@ class FileHandle {
     while (done < bytes) {
       const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes - done, size_t(1) << 30));
       DWORD got = 0;
-      if (!ReadFile(file_, out + done, chunk, &got, nullptr) || got == 0) break;
+      if (!ReadFile(file_.get(), out + done, chunk, &got, nullptr) || got == 0) break;
       done += got;
     }
     return done;
   }
 
  private:
-  HANDLE file_;
+  FileOwner file_;
 };
 
 // Reads a whole file of at most maxBytes. False when it cannot be opened,

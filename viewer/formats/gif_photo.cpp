@@ -19,7 +19,10 @@ int PathChars(LPCWSTR p) {
 
 }  // namespace
 
-CGifPhoto::CGifPhoto(HWND view) : CPhotoBase(view) { type = kPhotoGif; }
+CGifPhoto::CGifPhoto(HWND view) : CPhotoBase(view) {
+  type = kPhotoGif;
+  abilities_.sequence = PhotoSequence::kFrames;
+}
 
 CGifPhoto::~CGifPhoto() {
   StopLoad();
@@ -73,7 +76,7 @@ bool CGifPhoto::DecodeOneFrame() {
 photo_frame::Built CGifPhoto::BuildCurrentFrame(photo_frame::OwnedFrame *out) {
   // Every frame covers the logical screen of the picture record.
   return photo_frame::BuildFrame(composite::FromRecord(record_), info_.picture.width, info_.picture.height,
-                                 kBackground, out);
+                                 kBackground, zr::PictureFormat::kGif, out);
 }
 
 void CGifPhoto::TakeFrame(photo_frame::OwnedFrame &&frame) {
@@ -103,11 +106,9 @@ uint32_t CGifPhoto::Decode() {
 }
 
 int CGifPhoto::NextFrame() {
-  ready = false;
   // Nothing follows the last frame: stop before decoding anything, so the
   // frame on screen and the photo's size, depth and colours stay as they are.
   if (cycleDone) return 0;
-  stepping_ = true;
   int shown = 0;
   photo_frame::OwnedFrame built;
   if (library_.IsLoaded() && DecodeOneFrame() && BuildCurrentFrame(&built) == photo_frame::Built::kOk) {
@@ -120,7 +121,6 @@ int CGifPhoto::NextFrame() {
     // A frame that cannot be read ends the sequence where it stands.
     cycleDone = true;
   }
-  stepping_ = false;
   return shown;
 }
 
@@ -192,8 +192,3 @@ uint32_t CGifPhoto::GetFileInfo(LPCWSTR filePath, int *w, int *h) {
   return static_cast<uint32_t>(count);
 }
 
-uint32_t CGifPhoto::Zoom(int zoomIn) { return Stepping() ? LX_E_BUSY : CPhotoBase::Zoom(zoomIn); }
-uint32_t CGifPhoto::Zoom10() { return Stepping() ? LX_E_BUSY : CPhotoBase::Zoom10(); }
-uint32_t CGifPhoto::Rotate(int angle) { return Stepping() ? LX_E_BUSY : CPhotoBase::Rotate(angle); }
-uint32_t CGifPhoto::Pan(int dx, int dy) { return Stepping() ? LX_E_BUSY : CPhotoBase::Pan(dx, dy); }
-uint32_t CGifPhoto::Refit() { return Stepping() ? LX_E_BUSY : CPhotoBase::Refit(); }

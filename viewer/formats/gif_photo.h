@@ -5,7 +5,6 @@
 // view's frame timer and stays on its last frame.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "formats/codec_library.h"
@@ -21,11 +20,6 @@ class CGifPhoto : public CPhotoBase {
   HBITMAP GetThumbNail(LPCWSTR path, int width, int height) override;   // 2
   uint32_t GetFileInfo(LPCWSTR path, int *width, int *height) override; // 3
   int Close() override;                                                 // 4
-  uint32_t Zoom(int zoomIn) override;                                   // 5
-  uint32_t Zoom10() override;                                           // 6
-  uint32_t Rotate(int angle) override;                                  // 7
-  uint32_t Pan(int dx, int dy) override;                                // 8
-  uint32_t Refit() override;                                            // 9
   int PrepareBuffer() override;                                         // 22
   int Render() override;                                                // 23
   uint32_t Decode() override;                                           // 25
@@ -51,7 +45,6 @@ class CGifPhoto : public CPhotoBase {
   photo_frame::Built BuildCurrentFrame(photo_frame::OwnedFrame *out);
   // Puts a built frame in place under the buffer lock.
   void TakeFrame(photo_frame::OwnedFrame &&frame);
-  bool Stepping() const { return stepping_.load(); }
 
   int32_t frameCount_ = 0;
   int32_t frameDelay_ = 0;
@@ -65,8 +58,4 @@ class CGifPhoto : public CPhotoBase {
   ZrOutputHolder holder_ = {};
   ZrGifInfoBlock info_ = {};
   ZrFrameRecord record_ = {};
-
-  // Set while NextFrame runs on the view's frame step thread; the user
-  // operations treat it like a running load.
-  std::atomic<bool> stepping_{false};
 };

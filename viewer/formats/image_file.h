@@ -19,7 +19,7 @@
 
 #include "formats/codec_library.h"
 #include "formats/jpeg_photo.h"
-#include "photo/gdi_owners.h"
+#include "afx/owners.h"
 #include "plat/platform.h"
 
 class CImageFile {

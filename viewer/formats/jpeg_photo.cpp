@@ -7,16 +7,14 @@
 #include <cstring>
 
 #include "lxviewer/lxviewer.h"
-#include "photo/gdi_owners.h"
 
 namespace {
 
 constexpr uint64_t kMiB = uint64_t(1) << 20;
-// Sides beyond this cannot be held at any scale the codec offers.
-constexpr uint64_t kMaxSide = uint64_t(1) << 20;
+// No JPEG file has a longer side; the estimate below stays exact in 64 bits.
+constexpr uint64_t kMaxSide = zr::CapsOf(zr::PictureFormat::kJpeg).maxSide;
 constexpr int kReasonProgress = 1;
 constexpr int kReasonZoom = 2;
-constexpr int kReasonPan = 3;
 
 enum EntryIndex { kInit, kProcess, kUninit, kSetParameter, kGetParameter };
 
@@ -44,16 +42,12 @@ uint64_t CJpegPhoto::Reserve(uint64_t available) {
 }
 
 uint32_t CJpegPhoto::ChooseScale(uint64_t w, uint64_t h, int32_t colourType, uint64_t available, int32_t *divisor) {
-  uint64_t need = 0;
-  switch (colourType) {
-    case 0:
-    case 34: need = w * h * 3; break;
-    case 1:
-    case 2: need = (w * 6 / 4) * h; break;
-    case 3:
-    case 5: need = (w * 5 / 4) * h; break;
-    default: return LX_E_KIND;
-  }
+  // Bytes per pixel in quarters by the chroma's share of the area: 3 for
+  // full-resolution planes, 1.5 for half width or height, 1.25 for both.
+  const ZrJpegLayout layout = JpegLayoutOf(colourType);
+  if (!layout.known) return LX_E_KIND;
+  const uint64_t quarters = layout.ChromaArea() == 1 ? 12 : layout.ChromaArea() == 2 ? 6 : 5;
+  uint64_t need = (w * quarters / 4) * h;
   if (w > kMaxSide || h > kMaxSide) return LX_E_MEMORY;
   // Large pictures need working memory beyond their planes.
   if (w > 3000 || h > 3000) need *= 4;
@@ -106,12 +100,14 @@ CJpegPhoto::CJpegPhoto(HWND view) : CPhotoBase(view) {
   BindCodec();
   bitsPerPixel = 16;
   type = kPhotoJpeg;
+  abilities_.rowsInBands = true;
 }
 
 CJpegPhoto::CJpegPhoto(HWND view, const JpegCodecEntries &entries) : CPhotoBase(view), codec(entries) {
   testCodec_ = true;
   bitsPerPixel = 16;
   type = kPhotoJpeg;
+  abilities_.rowsInBands = true;
 }
 
 CJpegPhoto::~CJpegPhoto() {
@@ -202,21 +198,11 @@ int CJpegPhoto::ReleaseDecoder() {
 
 bool CJpegPhoto::AllocatePlanes(ZrJpegPlanes &planes, ByteBlock (&blocks)[3], int32_t colourType, int32_t w,
                                 int32_t h) {
+  const ZrJpegLayout layout = JpegLayoutOf(colourType);
+  if (!layout.known) return false;
   const int64_t w16 = RoundUp16(w), h16 = RoundUp16(h);
-  int64_t cols[3] = {w16, w16, w16};
-  int64_t rows[3] = {h16, h16, h16};
-  switch (colourType) {
-    case 0:
-    case 34: break;
-    case 1: cols[1] = cols[2] = w16 / 2; break;
-    case 2: rows[1] = rows[2] = h16 / 2; break;
-    case 3:
-    case 5:
-      cols[1] = cols[2] = w16 / 2;
-      rows[1] = rows[2] = h16 / 2;
-      break;
-    default: return false;
-  }
+  const int64_t cols[3] = {w16, w16 / layout.divX, w16 / layout.divX};
+  const int64_t rows[3] = {h16, h16 / layout.divY, h16 / layout.divY};
   planes = ZrJpegPlanes{};
   planes.colourType = colourType;
   for (int i = 0; i < 3; ++i) {
@@ -306,7 +292,7 @@ bool CJpegPhoto::LayoutDecoded(int32_t w, int32_t h, int32_t colourType) {
   width = static_cast<uint32_t>(w);
   height = static_cast<uint32_t>(h);
   Layout(1.0);
-  bitsPerPixel = colourType == 34 ? 24 : 16;
+  bitsPerPixel = JpegLayoutOf(colourType).colourPlanes ? 24 : 16;
   return PrepareBuffer() != 0;
 }
 
@@ -400,19 +386,9 @@ int CJpegPhoto::Render() {
       return 0;
   }
   const int32_t ct = planes.colourType;
-  int64_t cx = x, cy = y;
-  switch (ct) {
-    case 0:
-    case 34: break;
-    case 1: cx = x / 2; break;
-    case 2: cy = y / 2; break;
-    case 3:
-    case 5:
-      cx = x / 2;
-      cy = y / 2;
-      break;
-    default: return 0;
-  }
+  const ZrJpegLayout layout = JpegLayoutOf(ct);
+  if (!layout.known) return 0;
+  const int64_t cx = x / layout.divX, cy = y / layout.divY;
   resampler.filtered = true;
   resampler.Setup(static_cast<int32_t>(sw), static_cast<int32_t>(sh), bufferWidth, bufferHeight,
                   displayBuffer.get());
@@ -456,24 +432,22 @@ int CJpegPhoto::GetHeight() {
 // ------------------------------------------------------------ detail mode
 
 void CJpegPhoto::LeaveDetailFirst(int reason) {
-  if (!detailMode || IsLoading() || empty) return;
-  reduced = 1;
-  detailMode = 0;
-  LeaveDetail(reason);
+  if (IsLoading() || empty) return;
+  ShowReduced(reason);
 }
 
 uint32_t CJpegPhoto::Zoom(int zoomIn) {
-  LeaveDetailFirst(zoomIn ? 1 : 0);
+  LeaveDetailFirst(zoomIn ? kDetailExitZoomIn : kDetailExitZoomOut);
   return CPhotoBase::Zoom(zoomIn);
 }
 
 uint32_t CJpegPhoto::Zoom10() {
-  LeaveDetailFirst(1);
+  LeaveDetailFirst(kDetailExitZoomIn);
   return CPhotoBase::Zoom10();
 }
 
 uint32_t CJpegPhoto::Rotate(int angle) {
-  LeaveDetailFirst(1);
+  LeaveDetailFirst(kDetailExitZoomIn);
   return CPhotoBase::Rotate(angle);
 }
 
@@ -620,19 +594,17 @@ HBITMAP CJpegPhoto::MakeThumbnailBitmap(int w, int h) {
   BufferLock lock(this);
   if (!displayHeader || !displayBuffer) return nullptr;
   ScreenDcOwner screen;
+  BitmapOwner thumb(CreateCompatibleBitmap(screen.get(), w, h));
   MemoryDcOwner memory(screen.get());
-  if (memory.get() == nullptr) return nullptr;
-  HBITMAP thumb = CreateCompatibleBitmap(screen.get(), w, h);
-  if (thumb == nullptr) return nullptr;
-  HGDIOBJ previous = SelectObject(memory.get(), AsGdiObj(thumb));
-  const int lines = StretchDIBits(memory.get(), 0, 0, w, h, 0, 0, w, h, displayBuffer.get(),
-                                  reinterpret_cast<const BITMAPINFO *>(displayHeader.get()), DIB_RGB_COLORS, SRCCOPY);
-  SelectObject(memory.get(), previous);
-  if (lines == 0) {
-    DeleteObject(AsGdiObj(thumb));
-    return nullptr;
+  if (!thumb || !memory) return nullptr;
+  int lines = 0;
+  {
+    SelectionGuard selected(memory.get(), AsGdiObj(thumb.get()));
+    lines = StretchDIBits(memory.get(), 0, 0, w, h, 0, 0, w, h, displayBuffer.get(),
+                          reinterpret_cast<const BITMAPINFO *>(displayHeader.get()), DIB_RGB_COLORS, SRCCOPY);
   }
-  return thumb;
+  // The caller owns a thumbnail that was drawn.
+  return lines == 0 ? nullptr : thumb.Release();
 }
 
 HBITMAP CJpegPhoto::GetThumbNail(LPCWSTR file, int wantW, int wantH) {
@@ -661,7 +633,7 @@ HBITMAP CJpegPhoto::GetThumbNail(LPCWSTR file, int wantW, int wantH) {
   }
   const int32_t ct = picturePlanes.colourType;
   HBITMAP thumb = nullptr;
-  if (ct == 0 || ct == 1 || ct == 2 || ct == 3 || ct == 5 || ct == 34) {
+  if (JpegLayoutOf(ct).known) {
     bool prepared = false;
     {
       BufferLock lock(this);
@@ -669,7 +641,7 @@ HBITMAP CJpegPhoto::GetThumbNail(LPCWSTR file, int wantW, int wantH) {
       height = static_cast<uint32_t>(h);
       bufferWidth = wantW;
       bufferHeight = wantH;
-      bitsPerPixel = ct == 34 ? 24 : 16;
+      bitsPerPixel = JpegLayoutOf(ct).colourPlanes ? 24 : 16;
       prepared = PrepareBuffer() != 0;
       if (prepared) {
         resampler.filtered = false;

@@ -1,6 +1,6 @@
 #include "formats/photo_frame.h"
-#include "photo/gdi_owners.h"
 #include "photo/rotate_kernels.h"
+#include "zr/picture_size.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,25 +10,6 @@
 namespace photo_frame {
 
 namespace {
-
-// A memory device context and the bitmap selected into it, released in
-// reverse order.
-class MemoryCanvas {
- public:
-  MemoryCanvas() : dc_(CreateCompatibleDC(nullptr)) {}
-  ~MemoryCanvas() {
-    if (dc_ && previous_) SelectObject(dc_, previous_);
-    if (dc_) DeleteDC(dc_);
-  }
-  MemoryCanvas(const MemoryCanvas &) = delete;
-  MemoryCanvas &operator=(const MemoryCanvas &) = delete;
-  HDC dc() const { return dc_; }
-  void Select(HBITMAP bmp) { previous_ = SelectObject(dc_, AsGdiObj(bmp)); }
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_ = nullptr;
-};
 
 // A copy of a header and its colour table with the row order set.
 std::vector<uint8_t> InfoWithHeight(const BITMAPINFOHEADER *info, LONG height) {
@@ -43,20 +24,15 @@ std::vector<uint8_t> InfoWithHeight(const BITMAPINFOHEADER *info, LONG height) {
 
 }  // namespace
 
-bool SizeWithinCaps(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxPixels;
-}
-
 Built BuildFrame(const composite::FrameView &f, int compositeWidth, int compositeHeight, uint32_t background,
-                 OwnedFrame *out) {
+                 zr::PictureFormat format, OwnedFrame *out) {
   *out = OwnedFrame();
   if (composite::Validate(f, compositeWidth, compositeHeight) != composite::Check::kOk) return Built::kInvalid;
   const BITMAPINFOHEADER &h = *f.header;
   if (composite::IsPassThrough(f)) {
-    if (!SizeWithinCaps(h.biWidth, h.biHeight)) return Built::kInvalid;
+    if (!zr::WithinCaps(format, h.biWidth, h.biHeight)) return Built::kInvalid;
     const uint32_t tableBytes = h.biClrUsed * 4;  // validated: within the palette length, at most 256 entries
-    const uint64_t imageBytes = CPhotoBase::RowLength(h.biBitCount, h.biWidth) * uint64_t(h.biHeight);
+    const uint64_t imageBytes = zr::DibRowBytes(h.biBitCount, h.biWidth) * uint64_t(h.biHeight);
     OwnedFrame o;
     if (!o.header.Allocate(sizeof(BITMAPINFOHEADER) + tableBytes) || !o.pixels.Allocate(imageBytes))
       return Built::kNoMemory;
@@ -73,7 +49,7 @@ Built BuildFrame(const composite::FrameView &f, int compositeWidth, int composit
     *out = std::move(o);
     return Built::kOk;
   }
-  if (!SizeWithinCaps(compositeWidth, compositeHeight)) return Built::kInvalid;
+  if (!zr::WithinCaps(format, compositeWidth, compositeHeight)) return Built::kInvalid;
   OwnedFrame o;
   if (!o.header.Allocate(sizeof(BITMAPINFOHEADER)) ||
       !o.pixels.Allocate(composite::CompositeBytes(compositeWidth, compositeHeight)))
@@ -122,29 +98,24 @@ bool StretchToDisplay(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceB
   std::vector<uint8_t> dst = InfoWithHeight(displayInfo, -bufferHeight);
   reinterpret_cast<BITMAPINFOHEADER *>(dst.data())->biWidth = bufferWidth;
 
-  HBITMAP bmp = nullptr;
-  {
-    MemoryCanvas canvas;
-    if (!canvas.dc()) return false;
-    void *bits = nullptr;
-    bmp = CreateDIBSection(canvas.dc(), reinterpret_cast<const BITMAPINFO *>(dst.data()), DIB_RGB_COLORS, &bits,
-                           nullptr, 0);
-    if (!bmp || !bits) {
-      if (bmp) DeleteObject(AsGdiObj(bmp));
-      return false;
-    }
-    canvas.Select(bmp);
-    // For a bottom-up source the device counts the source y from the bottom row.
-    const int ySrc = sourceTopDown ? rect.y : srcRows - rect.y - rect.h;
-    StretchDIBits(canvas.dc(), 0, 0, bufferWidth, bufferHeight, rect.x, ySrc, rect.w, rect.h, sourceBits,
-                  reinterpret_cast<const BITMAPINFO *>(src.data()), DIB_RGB_COLORS, SRCCOPY);
-    const auto *dh = reinterpret_cast<const BITMAPINFOHEADER *>(dst.data());
-    const uint64_t bytes = std::min<uint64_t>(
-        CPhotoBase::RowLength(dh->biBitCount, bufferWidth) * uint64_t(bufferHeight), displayBytes);
-    std::memcpy(displayBits, bits, bytes);
-  }
-  // Deselected when the canvas went away, so it can be deleted now.
-  DeleteObject(AsGdiObj(bmp));
+  // Declared in this order so that the bitmap is deselected, then the
+  // device context deleted, then the bitmap.
+  BitmapOwner bmp;
+  MemoryDcOwner canvas(nullptr);
+  if (!canvas) return false;
+  void *bits = nullptr;
+  bmp.Reset(CreateDIBSection(canvas.get(), reinterpret_cast<const BITMAPINFO *>(dst.data()), DIB_RGB_COLORS, &bits,
+                             nullptr, 0));
+  if (!bmp || !bits) return false;
+  SelectionGuard selected(canvas.get(), AsGdiObj(bmp.get()));
+  // For a bottom-up source the device counts the source y from the bottom row.
+  const int ySrc = sourceTopDown ? rect.y : srcRows - rect.y - rect.h;
+  StretchDIBits(canvas.get(), 0, 0, bufferWidth, bufferHeight, rect.x, ySrc, rect.w, rect.h, sourceBits,
+                reinterpret_cast<const BITMAPINFO *>(src.data()), DIB_RGB_COLORS, SRCCOPY);
+  const auto *dh = reinterpret_cast<const BITMAPINFOHEADER *>(dst.data());
+  const uint64_t bytes =
+      std::min<uint64_t>(zr::DibRowBytes(dh->biBitCount, bufferWidth) * uint64_t(bufferHeight), displayBytes);
+  std::memcpy(displayBits, bits, bytes);
   return true;
 }
 
@@ -157,27 +128,25 @@ HBITMAP MakeThumbnail(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceB
   if (!ThumbnailSizeOk(width, height) || !sourceInfo || !sourceBits || pictureWidth < 1 || pictureHeight < 1)
     return nullptr;
   ScreenDcOwner screen;
-  HBITMAP bmp = CreateCompatibleBitmap(screen.get(), width, height);
+  BitmapOwner bmp(CreateCompatibleBitmap(screen.get(), width, height));
   if (!bmp) return nullptr;
   {
-    MemoryCanvas canvas;
-    if (!canvas.dc()) {
-      DeleteObject(AsGdiObj(bmp));
-      return nullptr;
-    }
-    canvas.Select(bmp);
+    MemoryDcOwner canvas(nullptr);
+    if (!canvas) return nullptr;
+    SelectionGuard selected(canvas.get(), AsGdiObj(bmp.get()));
     const LONG srcRows = sourceInfo->biHeight < 0 ? -sourceInfo->biHeight : sourceInfo->biHeight;
     std::vector<uint8_t> src = InfoWithHeight(sourceInfo, sourceTopDown ? -srcRows : srcRows);
-    StretchDIBits(canvas.dc(), 0, 0, width, height, 0, 0, pictureWidth, pictureHeight, sourceBits,
+    StretchDIBits(canvas.get(), 0, 0, width, height, 0, 0, pictureWidth, pictureHeight, sourceBits,
                   reinterpret_cast<const BITMAPINFO *>(src.data()), DIB_RGB_COLORS, SRCCOPY);
   }
-  return bmp;
+  // The caller owns it from here on.
+  return bmp.Release();
 }
 
 bool MakeDisplayHeader(const OwnedFrame &frame, int bitsPerPixel, int bufferWidth, int bufferHeight,
                        ByteBlock *header, uint64_t *imageBytes) {
   if (!frame.header || bufferWidth < 1 || bufferHeight < 1) return false;
-  *imageBytes = CPhotoBase::RowLength(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
+  *imageBytes = zr::DibRowBytes(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
   if (*imageBytes > UINT32_MAX) return false;
   const uint64_t kept = sizeof(BITMAPINFOHEADER) + frame.tableBytes;
   if (!header->Allocate(std::max<uint64_t>(kept, 52))) return false;

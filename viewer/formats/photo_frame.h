@@ -8,16 +8,12 @@
 
 #include "formats/composite.h"
 #include "photo/photo_base.h"
+#include "zr/picture_size.h"
 
 namespace photo_frame {
 
-// Caps on a delivered picture, checked before anything is allocated.
-constexpr int kMaxSide = 16384;
-constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
 // Thumbnails beyond this many pixels a side give null.
 constexpr int kMaxThumbnailSide = 4096;
-
-bool SizeWithinCaps(int64_t width, int64_t height);
 
 // The photo's own copy of a frame: header (40 bytes, then the colour table
 // when the frame is kept as delivered) and pixel rows, bottom row first.
@@ -35,9 +31,9 @@ enum class Built { kOk, kInvalid, kNoMemory };
 // Validates the record against the composite size W x H and either copies
 // it as delivered (no transparent index, alpha plane or palette alpha) or
 // blends it over background into 24 bits (depth 24 from then on). Nothing
-// is allocated for a record that fails validation or the caps.
+// is allocated for a record that fails validation or the format's caps.
 Built BuildFrame(const composite::FrameView &f, int compositeWidth, int compositeHeight, uint32_t background,
-                 OwnedFrame *out);
+                 zr::PictureFormat format, OwnedFrame *out);
 
 // The display header of a frame's buffer: the frame's own 40-byte header
 // and colour table with the buffer's width, height (negative: rows top

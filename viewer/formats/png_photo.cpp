@@ -49,7 +49,7 @@ uint32_t CPngPhoto::ReadPicture() {
   // The composite covers the picture's own header size.
   photo_frame::OwnedFrame built;
   switch (photo_frame::BuildFrame(composite::FromRecord(record_), record_.header->biWidth, record_.header->biHeight,
-                                  kBackground, &built)) {
+                                  kBackground, zr::PictureFormat::kPng, &built)) {
     case photo_frame::Built::kOk: break;
     case photo_frame::Built::kInvalid: return LX_E_FAIL;
     case photo_frame::Built::kNoMemory: return LX_E_OUTOFMEMORY;

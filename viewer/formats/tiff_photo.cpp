@@ -23,6 +23,7 @@ int PathChars(LPCWSTR p) {
 
 CTiffPhoto::CTiffPhoto(HWND view) : CPhotoBase(view) {
   type = kPhotoTiff;
+  abilities_.sequence = PhotoSequence::kPages;
   BindCodec();
 }
 
@@ -40,7 +41,7 @@ int CTiffPhoto::BindCodec() {
              : 0;
 }
 
-uint64_t CTiffPhoto::PictureHeaderSize(uint32_t w, uint32_t h) { return RowLength(24, w) * uint64_t(h) + kHeaderReserve; }
+uint64_t CTiffPhoto::PictureHeaderSize(uint32_t w, uint32_t h) { return zr::DibRowBytes(24, w) * uint64_t(h) + kHeaderReserve; }
 
 bool CTiffPhoto::AnsiPath(char (&out)[MAX_PATH]) const {
   std::memset(out, 0, sizeof out);
@@ -75,8 +76,8 @@ uint32_t CTiffPhoto::ReadPageData(int page, uint64_t limitDivisor, ReadPage *out
   }
   // The page's real size must be sane and within what the codec said it
   // needs, or the rows cannot be trusted to be there.
-  if (!photo_frame::SizeWithinCaps(info.width, info.height) ||
-      RowLength(24, info.width) * uint64_t(info.height) > static_cast<uint64_t>(need) ||
+  if (!zr::WithinCaps(zr::PictureFormat::kTiff, info.width, info.height) ||
+      zr::DibRowBytes(24, info.width) * uint64_t(info.height) > static_cast<uint64_t>(need) ||
       PictureHeaderSize(info.width, info.height) > AvailableMemory() / 4) {
     GiveBack(data);
     return LX_E_OUTOFMEMORY;
@@ -100,7 +101,7 @@ bool CTiffPhoto::TakePage(ReadPage page) {
   h->biPlanes = 1;
   h->biBitCount = 24;
   h->biCompression = BI_RGB;
-  h->biSizeImage = static_cast<DWORD>(RowLength(24, page.width) * uint64_t(page.height));
+  h->biSizeImage = static_cast<DWORD>(zr::DibRowBytes(24, page.width) * uint64_t(page.height));
   BufferLock lock(this);
   // The old page is given back only now that the new one is in hand.
   GiveBack(pageData_);
@@ -136,8 +137,6 @@ int CTiffPhoto::NextFrame() {
   }
   if (!library_.IsLoaded()) return 0;
   ++pageIndex_;
-  ready = false;
-  stepping_ = true;
   ReadPage page;
   if (ReadPageData(pageIndex_, 4, &page) == LX_OK) {
     BufferLock lock(this);
@@ -146,8 +145,6 @@ int CTiffPhoto::NextFrame() {
     // The last page failed: the sequence has ended, on the page shown last.
     cycleDone = true;
   }
-  stepping_ = false;
-  ready = true;
   return 1;
 }
 
@@ -167,7 +164,7 @@ int CTiffPhoto::PrepareBuffer() {
   displayHeader.Reset();
   if (!pictureHeader_ || bufferWidth < 1 || bufferHeight < 1) return 0;
   if (pictureHeaderSize_ > AvailableMemory() / 4) return 0;
-  const uint64_t imageBytes = RowLength(24, bufferWidth) * uint64_t(bufferHeight);
+  const uint64_t imageBytes = zr::DibRowBytes(24, bufferWidth) * uint64_t(bufferHeight);
   if (imageBytes > UINT32_MAX) return 0;
   ByteBlock header;
   if (!header.Allocate(52)) return 0;
@@ -222,8 +219,3 @@ uint32_t CTiffPhoto::GetFileInfo(LPCWSTR filePath, int *w, int *h) {
   return LX_OK;
 }
 
-uint32_t CTiffPhoto::Zoom(int zoomIn) { return Stepping() ? LX_E_BUSY : CPhotoBase::Zoom(zoomIn); }
-uint32_t CTiffPhoto::Zoom10() { return Stepping() ? LX_E_BUSY : CPhotoBase::Zoom10(); }
-uint32_t CTiffPhoto::Rotate(int angle) { return Stepping() ? LX_E_BUSY : CPhotoBase::Rotate(angle); }
-uint32_t CTiffPhoto::Pan(int dx, int dy) { return Stepping() ? LX_E_BUSY : CPhotoBase::Pan(dx, dy); }
-uint32_t CTiffPhoto::Refit() { return Stepping() ? LX_E_BUSY : CPhotoBase::Refit(); }

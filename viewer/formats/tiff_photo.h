@@ -6,7 +6,6 @@
 // the available memory.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "formats/codec_library.h"
@@ -22,11 +21,6 @@ class CTiffPhoto : public CPhotoBase {
   HBITMAP GetThumbNail(LPCWSTR path, int width, int height) override;   // 2
   uint32_t GetFileInfo(LPCWSTR path, int *width, int *height) override; // 3
   int Close() override;                                                 // 4
-  uint32_t Zoom(int zoomIn) override;                                   // 5
-  uint32_t Zoom10() override;                                           // 6
-  uint32_t Rotate(int angle) override;                                  // 7
-  uint32_t Pan(int dx, int dy) override;                                // 8
-  uint32_t Refit() override;                                            // 9
   int PrepareBuffer() override;                                         // 22
   int Render() override;                                                // 23
   uint32_t Decode() override;                                           // 25
@@ -58,7 +52,6 @@ class CTiffPhoto : public CPhotoBase {
   // The photo's path in the ANSI code page; false when it does not convert
   // exactly (a substituted name could open another file).
   bool AnsiPath(char (&out)[MAX_PATH]) const;
-  bool Stepping() const { return stepping_.load(); }
 
   CodecLibrary library_;
   ByteBlock pictureHeader_;
@@ -66,5 +59,4 @@ class CTiffPhoto : public CPhotoBase {
   uint8_t *pageData_ = nullptr;  // owned by the codec until given back
   int32_t pageCount_ = 0;
   int32_t pageIndex_ = 0;
-  std::atomic<bool> stepping_{false};
 };

@@ -55,9 +55,10 @@ void YCbCrRowToBgr(const uint8_t *y, const uint8_t *cb, const uint8_t *cr, int32
 }
 
 bool YCbCrPlanesToBgr(const ZrJpegPlanes &p, int32_t w, int32_t h, uint8_t *out, uint64_t rowBytes) {
-  if (p.colourType < 0 || p.colourType > 3 || w < 1 || h < 1) return false;
-  const bool halfWidth = p.colourType == 1 || p.colourType == 3;
-  const bool halfHeight = p.colourType == 2 || p.colourType == 3;
+  const ZrJpegLayout layout = JpegLayoutOf(p.colourType);
+  if (!layout.known || layout.colourPlanes || w < 1 || h < 1) return false;
+  const bool halfWidth = layout.divX == 2;
+  const bool halfHeight = layout.divY == 2;
   const int32_t chromaWidth = halfWidth ? (w + 1) / 2 : w;
   if (!p.plane[0] || !p.plane[1] || !p.plane[2] || p.stride[0] < w || p.stride[1] < chromaWidth ||
       p.stride[2] < chromaWidth) {

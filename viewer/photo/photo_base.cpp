@@ -16,41 +16,25 @@ bool ByteBlock::Allocate(uint64_t bytes) {
   return true;
 }
 
-CRITICAL_SECTION *DecodeLock() {
-  // Built on first use (thread-safe: a function-local static) and never
-  // deleted, so no thread can ever wait on a lock that went away.
-  static CRITICAL_SECTION lock;
-  static const bool made = [] {
-    InitializeCriticalSection(&lock);
-    return true;
-  }();
-  (void)made;
-  return &lock;
+CriticalSection &DecodeLock() {
+  // A function-local static: built on the first need, by whichever thread
+  // comes first.
+  static CriticalSection lock;
+  return lock;
 }
 
-CPhotoBase::CPhotoBase(HWND viewWindowHandle) : viewWindow(viewWindowHandle) {
-  InitializeCriticalSection(&bufferLock_);
-}
+CPhotoBase::CPhotoBase(HWND viewWindowHandle) : viewWindow(viewWindowHandle) {}
 
 CPhotoBase::~CPhotoBase() {
   // A format class has already stopped the load in its own destructor;
-  // this catches a photo of the base class itself.
+  // this catches a photo of the base class itself. The blocks, the bitmap,
+  // the memory DC and the lock go with their owners.
   StopLoad();
-  rotationBuffer.Reset();
-  displayBuffer.Reset();
-  displayHeader.Reset();
-  if (bitmap != nullptr) DeleteObject(AsGdiObj(bitmap));
-  if (memoryDC != nullptr) DeleteDC(memoryDC);
-  bitmap = nullptr;
-  memoryDC = nullptr;
-  DeleteCriticalSection(&bufferLock_);
 }
 
-CPhotoBase::BufferLock::BufferLock(const CPhotoBase *photo) : photo_(photo) {
-  EnterCriticalSection(&photo_->bufferLock_);
-}
+CPhotoBase::BufferLock::BufferLock(const CPhotoBase *photo) : photo_(photo) { photo_->bufferLock_.Enter(); }
 
-CPhotoBase::BufferLock::~BufferLock() { LeaveCriticalSection(&photo_->bufferLock_); }
+CPhotoBase::BufferLock::~BufferLock() { photo_->bufferLock_.Leave(); }
 
 uint64_t CPhotoBase::AvailableMemory() {
   MEMORYSTATUS status = {};
@@ -59,11 +43,13 @@ uint64_t CPhotoBase::AvailableMemory() {
   return static_cast<uint64_t>(status.dwAvailPhys);
 }
 
+bool CPhotoBase::FitsAvailableMemory(uint64_t bytes) { return bytes < AvailableMemory() + kMemoryReserve; }
+
 int CPhotoBase::DisplayRowLength() const {
   BufferLock lock(this);
   const BITMAPINFOHEADER *h = Header();
   if (h == nullptr) return -1;
-  const uint64_t row = RowLength(h->biBitCount, h->biWidth < 0 ? -int64_t(h->biWidth) : h->biWidth);
+  const uint64_t row = zr::DibRowBytes(h->biBitCount, h->biWidth < 0 ? -int64_t(h->biWidth) : h->biWidth);
   return row > uint64_t(INT32_MAX) ? -1 : static_cast<int>(row);
 }
 

@@ -30,8 +30,10 @@
 #include <memory>
 #include <vector>
 
+#include "afx/owners.h"
 #include "photo/photo_geometry.h"
 #include "plat/platform.h"
+#include "zr/picture_size.h"
 
 class CWndPhotoView;
 
@@ -44,6 +46,30 @@ enum PhotoType : int32_t {
   kPhotoPcx = 4,
   kPhotoTiff = 5,
   kPhotoUnknown = -1,
+};
+
+// Why a photo leaves detail mode (LeaveDetail, ShowReduced).
+enum DetailExit : int {
+  kDetailExitZoomOut = 0,
+  kDetailExitZoomIn = 1,
+  kDetailExitDoubleTap = 2,
+};
+
+// What a photo steps through after its first picture.
+enum class PhotoSequence {
+  kStill,   // one picture
+  kFrames,  // an animation: frames stepped by the view's frame timer
+  kPages,   // a document: pages stepped by the view's page timer
+};
+
+// What a photo's class can do, told once by its constructor. The view, its
+// player and the handle ask these questions instead of testing the format
+// code.
+struct PhotoAbilities {
+  PhotoSequence sequence = PhotoSequence::kStill;
+  // Rows may arrive band by band while the picture loads, each band shown
+  // as it comes, so the view clears what the previous picture left first.
+  bool rowsInBands = false;
 };
 
 // An owned block of bytes whose allocation failure is a result, not an
@@ -119,6 +145,49 @@ class CPhotoBase {
   CWndPhotoView *OwnerView() const { return ownerView; }
   HWND ViewWindow() const { return viewWindow; }
   bool IsLoading() const { return loadThread.load() != nullptr; }
+  // Set while a frame step runs NextFrame; the user operations refuse then
+  // as they do during a load.
+  bool IsStepping() const { return stepping_.load(); }
+
+  // ---- the flags, read-only from outside
+  // No decoded picture is held.
+  bool IsEmpty() const { return empty.load(); }
+  // A load has ended and no frame step runs.
+  bool IsReady() const { return ready.load(); }
+  // Decoded at a reduced scale and shown from the reduced picture.
+  bool IsReduced() const { return reduced.load() != 0; }
+  // Shown at full resolution from regions (a reduced picture's detail mode).
+  bool InDetailMode() const { return detailMode.load() != 0; }
+  bool LoadFailed() const { return loadFailed.load() != 0; }
+  // The frame or page sequence has been shown to its end.
+  bool CycleDone() const { return cycleDone.load(); }
+
+  // ---- detail mode, at the view's request
+  // A picture decoded at a reduced scale shown at full resolution: clears
+  // reduced, sets detailMode and calls EnterDetail(mode); its result.
+  uint32_t ShowFullResolution(int mode);
+  // Back to the reduced picture before a zoom step or at a double tap
+  // (reason 0 zoom out, 1 zoom in, 2 double tap): sets reduced, clears
+  // detailMode and calls LeaveDetail(reason). Nothing outside detail mode
+  // (returns 0).
+  int ShowReduced(int reason);
+
+  // ---- what the photo can do
+  // Further frames or pages follow the first picture.
+  bool HasFrames() const { return abilities_.sequence != PhotoSequence::kStill; }
+  PhotoSequence Sequence() const { return abilities_.sequence; }
+  bool RowsArriveInBands() const { return abilities_.rowsInBands; }
+
+  // ---- the frame step, driven by the view's player
+  // At a frame or page tick, on the window thread: the photo stops counting
+  // as ready until the step has ended.
+  void BeginFrameStep() { ready = false; }
+  // The step could not start: ready again.
+  void CancelFrameStep() { ready = true; }
+  // On the step thread: NextFrame, with the user operations refused while
+  // it runs and ready set again at its end. Returns NextFrame's answer (0:
+  // no further frame).
+  int StepFrame();
 
   // Ends a running load: sets stopRequested and waits for the load thread
   // (and any earlier one still finishing) while serving its sends.
@@ -132,12 +201,13 @@ class CPhotoBase {
   // The display buffer's row length (from the display header), -1 without
   // a header.
   int DisplayRowLength() const;
-  // Row length of a device-independent bitmap, in 64 bits.
-  static uint64_t RowLength(int bitsPerPixel, int64_t width) {
-    return ((static_cast<uint64_t>(bitsPerPixel) * static_cast<uint64_t>(width) + 31) / 32) * 4;
-  }
   // Available physical memory (GlobalMemoryStatus).
   static uint64_t AvailableMemory();
+  // The memory rule for decoded data and buffers: a block must stay below
+  // the available memory plus a 2 MiB reserve (in 64 bits; the available
+  // figure may be capped at 0xFFFFFFFF).
+  static bool FitsAvailableMemory(uint64_t bytes);
+  static constexpr uint64_t kMemoryReserve = uint64_t(2) << 20;
 
   // The per-photo lock over the display and rotation buffers, the header
   // and the geometry they describe. Taken by Render/PrepareBuffer/
@@ -154,16 +224,21 @@ class CPhotoBase {
     const CPhotoBase *photo_;
   };
 
-  // ---- members (the device's order, then ours)
+  // ---- members (the device's order, then ours). The flags are the
+  // photo's own state: readable by everyone through the queries above,
+  // written only by the photo itself and its format class.
+ protected:
   std::atomic<bool> empty{true};
+
+ public:
   HWND viewWindow = nullptr;
   int32_t type = kPhotoUnknown;
   WCHAR path[MAX_PATH] = {};
   int32_t bitsPerPixel = 24;
   uint32_t width = 0;
   uint32_t height = 0;
-  HDC memoryDC = nullptr;
-  HBITMAP bitmap = nullptr;
+  MemoryDcOwner memoryDC;  // made by the first Draw
+  BitmapOwner bitmap;      // the last one made from the display buffer
   ByteBlock displayHeader;  // a BITMAPINFOHEADER (52 bytes, or more with a colour table)
   ByteBlock displayBuffer;
   ByteBlock rotationBuffer;
@@ -178,6 +253,8 @@ class CPhotoBase {
   std::atomic<HANDLE> loadThread{nullptr};
   std::atomic<DWORD> loadThreadId{0};
   CWndPhotoView *ownerView = nullptr;
+
+ protected:
   std::atomic<int32_t> reduced{0};
   std::atomic<int32_t> loadFailed{0};
   std::atomic<int32_t> detailMode{0};
@@ -188,9 +265,17 @@ class CPhotoBase {
   // thread stops at its next step and touches nothing after.
   std::atomic<bool> stopRequested{false};
 
+ public:
   BITMAPINFOHEADER *Header() const { return reinterpret_cast<BITMAPINFOHEADER *>(displayHeader.get()); }
 
  protected:
+  // Told by the format class's constructor.
+  PhotoAbilities abilities_;
+
+  // True while a user operation must refuse (LX_E_BUSY): a load or a frame
+  // step runs, or no picture is held.
+  bool RefusesUserSteps() const { return IsLoading() || IsStepping() || empty; }
+
   // The common tail of Zoom, Zoom10, Rotate and Refit: Layout(factor),
   // PrepareBuffer, Render, RotateBuffer when turned, then WM_PHOTO_REDRAW
   // with the reason and GetImageRect.
@@ -230,15 +315,17 @@ class CPhotoBase {
   uint32_t FailStart(uint32_t code);
   void JoinFinishedWorkers(bool all);
 
-  mutable CRITICAL_SECTION bufferLock_;
+  mutable CriticalSection bufferLock_;
   // Counts Open calls, so that the tail of a load that has already
   // reported its end does not mark a newer load ready.
   std::atomic<uint32_t> loadGeneration_{0};
   // Load threads not yet joined; touched only by the owner's thread.
-  std::vector<HANDLE> workers_;
+  std::vector<ThreadOwner> workers_;
+  std::atomic<bool> stepping_{false};
 };
 
 // The process-wide decode lock: every load holds it for its whole length,
-// so loads run one after another. Created on first use, thread-safe, and
-// alive for the whole process.
-CRITICAL_SECTION *DecodeLock();
+// so loads run one after another. Created on first use (thread-safe) and
+// deleted with the component's other static objects when the library is
+// unloaded, after every handle and so every load has gone.
+CriticalSection &DecodeLock();

@@ -3,14 +3,12 @@
 #include <cstring>
 
 #include "lxviewer/lxviewer.h"
-#include "photo/gdi_owners.h"
 #include "photo/photo_base.h"
 #include "photo/rotate_kernels.h"
 
 namespace {
 
 constexpr uint32_t kDisplayHeaderSize = 52;  // the information header and three masks
-constexpr uint64_t kMemoryReserve = 2u * 1024u * 1024u;
 
 struct Masks {
   DWORD red, green, blue;
@@ -35,15 +33,13 @@ class HeaderShape {
   LONG w_, height_;
 };
 
-// A DIB section made from a header, with the given bytes copied into it.
-HBITMAP MakeBitmap(HDC dc, const BITMAPINFOHEADER *header, const ByteBlock &pixels, uint64_t bytes) {
+// A DIB section made from a header, with the given bytes copied into it;
+// empty on failure.
+BitmapOwner MakeBitmap(HDC dc, const BITMAPINFOHEADER *header, const ByteBlock &pixels, uint64_t bytes) {
   void *bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO *>(header), DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bmp == nullptr) return nullptr;
-  if (bits == nullptr) {
-    DeleteObject(AsGdiObj(bmp));
-    return nullptr;
-  }
+  BitmapOwner bmp(
+      CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO *>(header), DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bmp || bits == nullptr) return BitmapOwner();
   std::memcpy(bits, pixels.get(), static_cast<size_t>(std::min(bytes, pixels.size())));
   return bmp;
 }
@@ -52,10 +48,8 @@ HBITMAP MakeBitmap(HDC dc, const BITMAPINFOHEADER *header, const ByteBlock &pixe
 
 bool CPhotoBase::ReplaceBuffers(ByteBlock &&header, uint64_t displayBytes, uint64_t rotationBytes) {
   if (!header) return false;
-  // Buffers follow the same rule as decoded data: nothing larger than the
-  // available memory plus the reserve.
-  const uint64_t limit = AvailableMemory() + kMemoryReserve;
-  if (displayBytes >= limit || rotationBytes >= limit || displayBytes + rotationBytes >= limit) return false;
+  // Buffers follow the same rule as decoded data, both together.
+  if (!FitsAvailableMemory(displayBytes + rotationBytes)) return false;
   ByteBlock display, turned;
   if (!display.Allocate(displayBytes)) return false;
   if (rotationBytes != 0 && !turned.Allocate(rotationBytes)) return false;
@@ -69,7 +63,7 @@ bool CPhotoBase::ReplaceBuffers(ByteBlock &&header, uint64_t displayBytes, uint6
 int CPhotoBase::PrepareBuffer() {
   BufferLock lock(this);
   if (bufferWidth < 1 || bufferHeight < 1) return 0;
-  const uint64_t imageBytes = RowLength(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
+  const uint64_t imageBytes = zr::DibRowBytes(bitsPerPixel, bufferWidth) * uint64_t(bufferHeight);
   if (imageBytes > UINT32_MAX) return 0;
   ByteBlock header;
   if (!header.Allocate(kDisplayHeaderSize)) return 0;
@@ -99,8 +93,8 @@ int CPhotoBase::RotateBuffer() {
   if (rotation != 90 && rotation != 180 && rotation != 270) return 0;
   if (!displayBuffer || !rotationBuffer) return 0;
   const bool quarter = rotation != 180;
-  const uint64_t srcStride = RowLength(bitsPerPixel, bufferWidth);
-  const uint64_t dstStride = RowLength(bitsPerPixel, quarter ? bufferHeight : bufferWidth);
+  const uint64_t srcStride = zr::DibRowBytes(bitsPerPixel, bufferWidth);
+  const uint64_t dstStride = zr::DibRowBytes(bitsPerPixel, quarter ? bufferHeight : bufferWidth);
   return RotatePixels(displayBuffer.get(), displayBuffer.size(), srcStride, bufferWidth, bufferHeight, bitsPerPixel,
                       rotation, rotationBuffer.get(), rotationBuffer.size(), dstStride)
              ? 1
@@ -111,12 +105,8 @@ int CPhotoBase::Draw(HDC dc) {
   BufferLock lock(this);
   BITMAPINFOHEADER *h = Header();
   if (h == nullptr || empty) return 0;
-  if (memoryDC == nullptr) memoryDC = CreateCompatibleDC(dc);
-  if (memoryDC == nullptr) return 0;
-  if (bitmap != nullptr) {
-    DeleteObject(AsGdiObj(bitmap));
-    bitmap = nullptr;
-  }
+  if (!memoryDC.Make(dc)) return 0;
+  bitmap.Reset();
   const bool turned = rotation != 0;
   const bool quarter = rotation == 90 || rotation == 270;
   const ByteBlock &source = turned ? rotationBuffer : displayBuffer;
@@ -127,26 +117,25 @@ int CPhotoBase::Draw(HDC dc) {
     // The header describes the source's shape only while the bitmap is
     // made, so that it keeps describing the display buffer for Render.
     HeaderShape shape(h, sw, -sh);
-    bitmap = MakeBitmap(dc, h, source, RowLength(h->biBitCount, sw) * uint64_t(sh));
+    bitmap = MakeBitmap(dc, h, source, zr::DibRowBytes(h->biBitCount, sw) * uint64_t(sh));
   }
-  if (bitmap == nullptr) return 0;
-  HGDIOBJ previous = SelectObject(memoryDC, AsGdiObj(bitmap));
-  BitBlt(dc, placementX, placementY, sw, sh, memoryDC, scrollX, scrollY, SRCCOPY);
-  SelectObject(memoryDC, previous);
+  if (!bitmap) return 0;
+  SelectionGuard selected(memoryDC.get(), AsGdiObj(bitmap.get()));
+  BitBlt(dc, placementX, placementY, sw, sh, memoryDC.get(), scrollX, scrollY, SRCCOPY);
   return 1;
 }
 
 HBITMAP CPhotoBase::GetBitmap() {
   BufferLock lock(this);
-  if (bitmap != nullptr) return bitmap;
+  if (bitmap) return bitmap.get();
   BITMAPINFOHEADER *h = Header();
   if (h == nullptr || !displayBuffer) return nullptr;
   ScreenDcOwner screen;
-  // BMP and TIFF display headers say "bottom up" although the rows are top
-  // first; the sign is turned while the bitmap is made.
-  const bool invert = type == kPhotoBmp || type == kPhotoTiff;
-  HeaderShape shape(h, h->biWidth, invert ? -h->biHeight : h->biHeight);
-  const int64_t rows = h->biHeight < 0 ? -int64_t(h->biHeight) : h->biHeight;
-  bitmap = MakeBitmap(screen.get(), h, displayBuffer, RowLength(h->biBitCount, h->biWidth) * uint64_t(rows));
-  return bitmap;
+  // The display buffer's rows are top first in every format, though some
+  // display headers (BMP, TIFF) give a positive height: the bitmap is made
+  // top-down whatever the header's sign.
+  const LONG rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+  HeaderShape shape(h, h->biWidth, -rows);
+  bitmap = MakeBitmap(screen.get(), h, displayBuffer, zr::DibRowBytes(h->biBitCount, h->biWidth) * uint64_t(rows));
+  return bitmap.get();
 }

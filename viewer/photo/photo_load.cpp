@@ -13,10 +13,6 @@ namespace {
 // Open stores the handle without leaving a stale one behind.
 HANDLE StartingMarker() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)); }
 
-constexpr UINT_PTR kGifFrameTimer = 181;
-constexpr UINT_PTR kTiffPageTimer = 182;
-constexpr UINT kTiffPageDelay = 200;
-
 size_t PathLength(LPCWSTR p) {
   size_t n = 0;
   while (n < MAX_PATH && p[n] != 0) ++n;
@@ -54,13 +50,13 @@ uint32_t CPhotoBase::Open(LPCWSTR newPath) {
   path[length] = 0;
 
   loadThread = StartingMarker();
-  DWORD id = 0;
-  HANDLE thread = CreateThread(nullptr, 0, &CPhotoBase::LoadThreadMain, this, 0, &id);
-  if (thread == nullptr) {
+  ThreadOwner worker;
+  if (!worker.Start(&CPhotoBase::LoadThreadMain, this)) {
     loadThread = nullptr;
     return FailStart(LX_E_ALLOC);
   }
-  workers_.push_back(thread);
+  HANDLE thread = worker.get();
+  workers_.push_back(std::move(worker));
   HANDLE expected = StartingMarker();
   loadThread.compare_exchange_strong(expected, thread);
   return LX_OK;
@@ -93,13 +89,11 @@ void CPhotoBase::RunLoad() {
   // generation read here is this load's own.
   const uint32_t generation = loadGeneration_;
   loadThreadId = GetCurrentThreadId();
-  CRITICAL_SECTION *decodeLock = DecodeLock();
-  EnterCriticalSection(decodeLock);
+  CriticalSectionLock decodeLock(DecodeLock());
   if (stopRequested) {
     loadThread = nullptr;
     loadThreadId = 0;
     ready = true;
-    LeaveCriticalSection(decodeLock);
     return;
   }
 
@@ -118,36 +112,25 @@ void CPhotoBase::RunLoad() {
     } else {
       if (ownerView != nullptr) ViewClearBusy(ownerView);
       SendLoadMessage(WM_PHOTO_LOADDONE, 0);
-      if (!stopRequested && viewWindow != nullptr) {
-        if (type == kPhotoGif) {
-          const int delay = GetFrameDelay();
-          if (delay > 0) SetTimer(viewWindow, kGifFrameTimer, static_cast<UINT>(delay), nullptr);
-        } else if (type == kPhotoTiff && GetFrameDelay() > 0) {
-          SetTimer(viewWindow, kTiffPageTimer, kTiffPageDelay, nullptr);
-        }
+      // A picture with further frames or pages asks the view to step it.
+      if (!stopRequested && ownerView != nullptr) {
+        const int delay = GetFrameDelay();
+        if (delay > 0) ViewFrameDue(ownerView, this, delay);
       }
     }
   }
   // A handler of WM_PHOTO_LOADDONE may already have opened the next file
   // on this photo; that load sets ready itself.
   if (loadGeneration_ == generation) ready = true;
-  LeaveCriticalSection(decodeLock);
 }
 
 void CPhotoBase::JoinFinishedWorkers(bool all) {
   auto it = workers_.begin();
   while (it != workers_.end()) {
-    bool ended = false;
-    if (all) {
-      // The worker may be inside a SendMessageW to this very thread;
-      // serving sends while waiting lets it finish instead of deadlocking.
-      WaitForSingleObjectServingSends(*it, INFINITE);
-      ended = true;
-    } else {
-      ended = WaitForSingleObject(*it, 0) == WAIT_OBJECT_0;
-    }
-    if (ended) {
-      CloseHandle(*it);
+    // The worker may be inside a SendMessageW to this very thread; the
+    // owner's join serves sends while it waits instead of deadlocking.
+    if (all || it->Ended()) {
+      it->Join();
       it = workers_.erase(it);
     } else {
       ++it;

@@ -76,15 +76,43 @@ uint32_t CPhotoBase::StepFrom(const PhotoGeometry &before, double factor, int re
 
 uint32_t CPhotoBase::CommonTail(double factor, int reason) { return StepFrom(Geometry(), factor, reason); }
 
+int CPhotoBase::StepFrame() {
+  ready = false;
+  stepping_ = true;
+  const int more = NextFrame();
+  stepping_ = false;
+  ready = true;
+  return more;
+}
+
+uint32_t CPhotoBase::ShowFullResolution(int mode) {
+  {
+    BufferLock lock(this);
+    reduced = 0;
+    detailMode = 1;
+  }
+  return EnterDetail(mode);
+}
+
+int CPhotoBase::ShowReduced(int reason) {
+  {
+    BufferLock lock(this);
+    if (!detailMode) return 0;
+    reduced = 1;
+    detailMode = 0;
+  }
+  return LeaveDetail(reason);
+}
+
 uint32_t CPhotoBase::Zoom(int zoomIn) {
-  if (IsLoading() || empty) return LX_E_BUSY;
+  if (RefusesUserSteps()) return LX_E_BUSY;
   const int allowed = zoomIn != 0 ? CanZoomIn() : CanZoomOut();
   if (!allowed) return LX_OK;
   return CommonTail(zoomIn != 0 ? kZoomInFactor : kZoomOutFactor, kReasonZoom);
 }
 
 uint32_t CPhotoBase::Zoom10() {
-  if (IsLoading() || empty) return LX_E_BUSY;
+  if (RefusesUserSteps()) return LX_E_BUSY;
   PhotoGeometry before;
   {
     BufferLock lock(this);
@@ -96,8 +124,9 @@ uint32_t CPhotoBase::Zoom10() {
 }
 
 uint32_t CPhotoBase::Rotate(int angle) {
-  if (IsLoading() || empty) return LX_E_BUSY;
-  if ((type == kPhotoGif || type == kPhotoTiff) && !cycleDone) return LX_E_BUSY;
+  if (RefusesUserSteps()) return LX_E_BUSY;
+  // A sequence turns only once it has been shown to its end.
+  if (HasFrames() && !cycleDone) return LX_E_BUSY;
   // Angles are absolute and normalised into 0..359 (-90 is 270); only
   // quarter turns can be shown, anything else changes nothing.
   int normalised = angle % 360;
@@ -114,7 +143,7 @@ uint32_t CPhotoBase::Rotate(int angle) {
 }
 
 uint32_t CPhotoBase::Refit() {
-  if (IsLoading() || empty) return LX_E_BUSY;
+  if (RefusesUserSteps()) return LX_E_BUSY;
   int cw = 0, ch = 0;
   if (!ClientSize(&cw, &ch)) return LX_OK;
   PhotoGeometry before;
@@ -134,7 +163,7 @@ uint32_t CPhotoBase::Refit() {
 uint32_t CPhotoBase::Pan(int dx, int dy) { return PanSteps(dx, dy, nullptr); }
 
 uint32_t CPhotoBase::PanSteps(int dx, int dy, const std::function<void()> &beforeRender) {
-  if (IsLoading() || empty) return LX_E_BUSY;
+  if (RefusesUserSteps()) return LX_E_BUSY;
   if (dx == 0 && dy == 0) return LX_OK;
   int cw = 0, ch = 0;
   ClientSize(&cw, &ch);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zr/picture_size.h"
+
 namespace {
 
 uint64_t Stride(int bitsPerPixel, int64_t width) {
-  return ((static_cast<uint64_t>(bitsPerPixel) * static_cast<uint64_t>(width) + 31) / 32) * 4;
+  return zr::DibRowBytes(bitsPerPixel, width);
 }
 
 // Quarter turns walk the source in square tiles so that both the rows read

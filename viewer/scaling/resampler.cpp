@@ -5,6 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "zr/jpeg_colour.h"
+#include "zr/picture_size.h"
+
 namespace {
 
 // Ratio thresholds of the filter choice; comparisons are strict and need
@@ -164,21 +167,18 @@ int32_t CResampler::Resample(int32_t colourType, const uint8_t *plane0, const ui
                              const uint8_t *plane2, int32_t stride0, int32_t stride1, int32_t startRow,
                              int32_t rowCount) {
   if (!columnIndex || !rowIndex || !output || !plane0 || !plane1 || !plane2) return 0;
-  if (colourType == 34) {
+  const ZrJpegLayout layout = JpegLayoutOf(colourType);
+  if (!layout.known) return 0;
+  if (layout.colourPlanes) {
     CopyRgbPlanes(plane0, plane1, plane2, stride0, stride1, startRow, rowCount);
     return 0;
   }
   using Kernel = void (CResampler::*)(const uint8_t *, const uint8_t *, const uint8_t *, int32_t, int32_t,
                                       int32_t, int32_t);
-  Kernel kernel = nullptr;
-  switch (colourType) {
-    case 0: kernel = &CResampler::ScaleYuv444; break;
-    case 1: kernel = &CResampler::ScaleYuv422; break;
-    case 2: kernel = &CResampler::ScaleYuv440; break;
-    case 3:
-    case 5: kernel = &CResampler::ScaleYuv420; break;  // 5 is laid out as 3
-    default: return 0;
-  }
+  // By the chroma's division across and down.
+  static constexpr Kernel kKernels[2][2] = {{&CResampler::ScaleYuv444, &CResampler::ScaleYuv440},
+                                            {&CResampler::ScaleYuv422, &CResampler::ScaleYuv420}};
+  const Kernel kernel = kKernels[layout.divX == 2][layout.divY == 2];
 
   if (filtered) {
     if (int64_t(startRow) + rowCount < sourceHeight) return 0;
@@ -208,7 +208,7 @@ int32_t CResampler::Resample(int32_t colourType, const uint8_t *plane0, const ui
 void CResampler::CopyRgbPlanes(const uint8_t *p0, const uint8_t *p1, const uint8_t *p2, int32_t stride0,
                                int32_t stride1, int32_t startRow, int32_t rowCount) {
   if (rowCount <= 0 || evenWidth <= 0) return;
-  const size_t rowBytes = ((size_t(24) * size_t(targetWidth) + 31) / 32) * 4;
+  const size_t rowBytes = static_cast<size_t>(zr::DibRowBytes(24, targetWidth));
   uint8_t *out = static_cast<uint8_t *>(output);
   for (int32_t y = startRow < 0 ? 0 : startRow; y < targetHeight; ++y) {
     const int64_t sy = int64_t(y) * rowCount / targetHeight;

@@ -1,6 +1,6 @@
 #include "skin/skin_button.h"
 
-#include "photo/gdi_owners.h"
+#include "afx/owners.h"
 #include "settings/process_texts.h"
 
 CSkinButton::~CSkinButton() { HideToolTip(); }
@@ -14,12 +14,8 @@ int CSkinButton::LoadSkinImage(LPCWSTR path, BOOL region, COLORREF keyColour) {
   imagePath_ = path;
   if (!image_.Load(path, -1, 4)) return 0;
   if (region) {
-    if (HRGN shape = image_.CreateRegion(keyColour)) {
-      if (SetWindowRgn(shape, TRUE)) {
-        region_ = shape;  // the window's from now on
-      } else {
-        DeleteObject(AsGdiObj(shape));
-      }
+    if (RegionOwner shape(image_.CreateRegion(keyColour)); shape && SetWindowRgn(shape.get(), TRUE)) {
+      region_ = shape.Release();  // the window's from now on
     }
   }
   SetWindowPos(nullptr, 0, 0, image_.GetFrameWidth(), image_.GetHeight(), SWP_NOMOVE);

@@ -14,9 +14,8 @@ int CWndToolTip::ShowToolTip(CSkinButton *owner, int x, int y, LPCWSTR text) {
   if (!owner || !owner->GetSafeHwnd()) return 0;
   if (!text) text = u"";
   SIZE size{0, 0};
-  if (HDC dc = owner->GetDC()) {
-    GetTextExtentExPointW(dc, text, lstrlenW(text), 0, nullptr, nullptr, &size);
-    owner->ReleaseDC(dc);
+  if (CClientDC dc(owner); dc.GetSafeHdc()) {
+    GetTextExtentExPointW(dc.GetSafeHdc(), text, lstrlenW(text), 0, nullptr, nullptr, &size);
   }
   HWND parent = ::GetParent(owner->GetSafeHwnd());
   RECT p{0, 0, 0, 0};

@@ -6,16 +6,22 @@
 #include "view/view_link.h"
 
 void ViewClearBusy(CWndPhotoView *view) {
-  if (view) view->ClearBusy();
+  if (view) view->Player().ClearBusy();
 }
 
-bool ViewIsBusy(const CWndPhotoView *view) { return view && view->IsBusy(); }
+void ViewFrameDue(CWndPhotoView *view, CPhotoBase *photo, int delayMs) {
+  if (view) view->Player().FrameDue(photo, delayMs);
+}
+
+CWndPhotoView::CWndPhotoView() {
+  player_.AddTimer(kSlideshowTimer, CViewPlayer::TimerHandler::Of<&CWndPhotoView::OnSlideshowTimer>(this));
+}
 
 CWndPhotoView::~CWndPhotoView() {
   // The slideshow photo may still be loading and sending to this window:
   // destroy it while the window and this object can still answer, then
   // the window.
-  JoinFrameStep();
+  player_.JoinFrameStep();
   slideshowPhoto_.reset();
   if (m_hWnd) DestroyWindow();
 }
@@ -31,17 +37,10 @@ void CWndPhotoView::SetBackColor(COLORREF colour, BOOL repaint) {
 }
 
 void CWndPhotoView::SetPhoto(CPhotoBase *photo) {
-  JoinFrameStep();
+  player_.JoinFrameStep();
   photo_ = photo;
   oneToOne_ = 0;
   if (m_hWnd && IsWindow(m_hWnd)) Invalidate(FALSE);
-}
-
-void CWndPhotoView::JoinFrameStep() {
-  if (!frameStepThread_) return;
-  WaitForSingleObjectServingSends(frameStepThread_, INFINITE);
-  CloseHandle(frameStepThread_);
-  frameStepThread_ = nullptr;
 }
 
 LRESULT CWndPhotoView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -57,7 +56,7 @@ LRESULT CWndPhotoView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return OnEraseBackground(reinterpret_cast<HDC>(wp));
     case WM_TIMER:
-      OnTimer(wp);
+      player_.OnTimer(wp);
       return 0;
     case WM_LBUTTONDOWN:
       if (!OnLButtonDown(wp, GET_X_LPARAM(lp), GET_Y_LPARAM(lp))) return 0;
@@ -87,16 +86,15 @@ LRESULT CWndPhotoView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CWndPhotoView::OnCreate(WPARAM wp, LPARAM lp) {
   LRESULT result = CWnd::WindowProc(WM_CREATE, wp, lp);
+  player_.Attach(m_hWnd);
   // The skin and the zoom buttons join here; the default result stands
   // whatever they do.
   return result;
 }
 
 void CWndPhotoView::OnDestroy() {
-  KillTimer(kSlideshowTimer);
-  KillTimer(kFrameTimer);
-  KillTimer(kPageTimer);
-  JoinFrameStep();
+  player_.StopAllTimers();
+  player_.JoinFrameStep();
 }
 
 void CWndPhotoView::ForwardToParent(UINT msg, WPARAM wp, LPARAM lp) {
@@ -106,10 +104,10 @@ void CWndPhotoView::ForwardToParent(UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CWndPhotoView::OnPhotoLoadStart(WPARAM wp, LPARAM lp) {
   if (!slideshowOn_) ForwardToParent(WM_PHOTO_LOADSTART, wp, lp);
-  busy_.store(true, std::memory_order_release);
-  // A JPEG picture arrives band by band: clear what the previous picture
-  // left so the bands are not drawn over it.
-  if (photo_ && !slideshowOn_ && photo_->GetType() == kPhotoJpeg) {
+  player_.SetBusy();
+  // A picture that arrives band by band is not drawn over what the
+  // previous picture left.
+  if (photo_ && !slideshowOn_ && photo_->RowsArriveInBands()) {
     CWindowDC dc(this);
     FillClient(dc.m_hDC);
   }
@@ -131,7 +129,7 @@ LRESULT CWndPhotoView::OnPhotoLoadDone(WPARAM wp, LPARAM lp) {
   if (!slideshowOn_) ForwardToParent(WM_PHOTO_LOADDONE, wp, lp);
   if (lp != 0) {
     effectRunning_ = false;
-    ClearBusy();
+    player_.ClearBusy();
     return 0;
   }
   if (slideshowOn_ && effectIndex_ != 0 && slideshowCounter_ >= 1) {
@@ -140,7 +138,7 @@ LRESULT CWndPhotoView::OnPhotoLoadDone(WPARAM wp, LPARAM lp) {
     Invalidate(FALSE);
   }
   if (slideshowOn_) ++slideshowCounter_;
-  ClearBusy();
+  player_.ClearBusy();
   return 0;
 }
 

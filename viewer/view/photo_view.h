@@ -6,24 +6,19 @@
 // its own when their frame timers fire.
 //
 // Threads: the window's handlers run on the thread that created it. Photo
-// load threads reach it by synchronous messages and by clearing the busy
-// flag; the frame step thread clears busy when it ends. The view keeps the
-// frame step thread's handle and joins it (serving messages sent to it
-// meanwhile) before its current photo is replaced or it is destroyed.
+// load threads reach it by synchronous messages and, through its player
+// (view_player.h), by clearing the busy flag and asking for frame timers.
+// The player's frame step thread is joined before the current photo is
+// replaced or the view is destroyed.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "afx/framework.h"
 #include "photo/photo_base.h"
-
-// Timers on the view window.
-constexpr UINT_PTR kSlideshowTimer = 180;
-constexpr UINT_PTR kFrameTimer = 181;  // next GIF frame
-constexpr UINT_PTR kPageTimer = 182;   // next TIFF page
+#include "view/view_player.h"
 
 // Commands of the zoom buttons.
 constexpr UINT kCommandZoomIn = 4001;
@@ -34,7 +29,7 @@ constexpr DWORD kDefaultSlideshowInterval = 4000;
 
 class CWndPhotoView : public CWnd {
  public:
-  CWndPhotoView() = default;
+  CWndPhotoView();
   // Joins a running frame step and destroys the window if it still
   // exists. Never destroys the current photo, which is the handle's.
   ~CWndPhotoView() override;
@@ -65,14 +60,10 @@ class CWndPhotoView : public CWnd {
   // With a null dc it draws through a client-area context of its own.
   void FillBackground(HDC dc, const RECT &rc);
 
+  // The view's timers, frame steps and busy flag.
+  CViewPlayer &Player() { return player_; }
   // The busy flag: set while a load or a frame step is under way.
-  bool IsBusy() const { return busy_.load(std::memory_order_acquire); }
-  void ClearBusy() { busy_.store(false, std::memory_order_release); }
-
-  // Waits until a running frame step thread has ended and releases its
-  // handle; messages sent to this thread meanwhile are handled.
-  void JoinFrameStep();
-  bool FrameStepRunning() const { return frameStepThread_ != nullptr; }
+  bool IsBusy() const { return player_.IsBusy(); }
 
   // Slideshow settings kept for the slideshow (interval in ms, transition
   // index; 0 = none).
@@ -98,7 +89,7 @@ class CWndPhotoView : public CWnd {
   LRESULT OnPhotoRedraw(WPARAM wp, LPARAM lp);
   LRESULT OnPhotoLoadDone(WPARAM wp, LPARAM lp);
   LRESULT OnEffectDone();
-  void OnTimer(UINT_PTR id);
+  void OnSlideshowTimer();
   // Each returns true when the default handling should follow.
   bool OnLButtonDown(WPARAM flags, int x, int y);
   bool OnLButtonDblClk();
@@ -109,10 +100,6 @@ class CWndPhotoView : public CWnd {
   // Sends a photo message on to the parent unchanged.
   void ForwardToParent(UINT msg, WPARAM wp, LPARAM lp);
   void FillClient(HDC dc);
-  // Starts a frame step for timer id when the photo is of the timer's kind.
-  void StepFrameOnTimer(UINT_PTR id, int photoType);
-  static DWORD FrameStepMain(LPVOID view);
-  void RunFrameStep();
   void EnterFullSize();
   void LeaveFullSize();
   // Ends a slideshow at a tap on its picture and tells the parent.
@@ -129,7 +116,9 @@ class CWndPhotoView : public CWnd {
   CPhotoBase *photo_ = nullptr;  // the handle's; not owned
   int32_t lastPointerX_ = 0;
   int32_t lastPointerY_ = 0;
-  std::atomic<bool> busy_{false};
+  // Holds the busy flag (where the device keeps it) and the frame step
+  // thread, with every timer of the view.
+  CViewPlayer player_{*this};
 
   // Slideshow state.
   std::vector<std::array<WCHAR, MAX_PATH>> slideshowList_;
@@ -146,8 +135,5 @@ class CWndPhotoView : public CWnd {
   bool slideshowOn_ = false;
   bool fullSizeOn_ = false;
   WCHAR lastSlideshowFile_[MAX_PATH] = {};
-  // Written and read on the window thread only; the step thread never
-  // touches it.
-  HANDLE frameStepThread_ = nullptr;
   int32_t oneToOne_ = 0;
 };

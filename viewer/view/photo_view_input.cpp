@@ -8,7 +8,7 @@ bool CWndPhotoView::OnLButtonDown(WPARAM, int x, int y) {
   if (IsBusy() || fullSizeOn_) return false;
   if (slideshowOn_) {
     // A tap while the next picture still loads does not end the slideshow.
-    if (!slideshowPhoto_ || !slideshowPhoto_->ready.load()) return false;
+    if (!slideshowPhoto_ || !slideshowPhoto_->IsReady()) return false;
     EndSlideshowByTap();
   }
   return true;
@@ -18,11 +18,7 @@ bool CWndPhotoView::OnLButtonDblClk() {
   if (IsBusy()) return false;
   oneToOne_ = 0;
   if (!photo_) return false;
-  if (photo_->detailMode.load()) {
-    photo_->reduced = 1;
-    photo_->detailMode = 0;
-    photo_->LeaveDetail(2);
-  }
+  photo_->ShowReduced(kDetailExitDoubleTap);
   if (!fullSizeOn_) {
     EnterFullSize();
   } else {
@@ -37,8 +33,8 @@ void CWndPhotoView::OnMouseMove(WPARAM flags, int x, int y) {
   if (IsBusy() || flags != MK_LBUTTON) return;
   const int dx = lastPointerX_ - x;
   const int dy = lastPointerY_ - y;
-  if (photo_ && !photo_->loadFailed.load()) {
-    if (photo_->detailMode.load()) {
+  if (photo_ && !photo_->LoadFailed()) {
+    if (photo_->InDetailMode()) {
       photo_->PanDetail(dx, dy);
     } else {
       photo_->Pan(dx, dy);
@@ -53,26 +49,20 @@ bool CWndPhotoView::OnCommand(UINT id) {
   if (id != kCommandZoomIn && id != kCommandZoomOut && id != kCommandZoomOne) return false;
   if (IsBusy() || !photo_) return true;
   if (id == kCommandZoomOne) {
-    if (photo_->detailMode.load()) return true;
+    if (photo_->InDetailMode()) return true;
     oneToOne_ = 1;
-    if (!photo_->reduced.load()) {
+    if (!photo_->IsReduced()) {
       photo_->Zoom10();
     } else {
       // A picture decoded at a reduced scale shows its full-resolution
       // pixels in detail mode instead.
-      photo_->reduced = 0;
-      photo_->detailMode = 1;
-      photo_->EnterDetail(1);
+      photo_->ShowFullResolution(1);
     }
     return true;
   }
   const int zoomIn = id == kCommandZoomIn ? 1 : 0;
   oneToOne_ = 0;
-  if (photo_->detailMode.load()) {
-    photo_->reduced = 1;
-    photo_->detailMode = 0;
-    photo_->LeaveDetail(zoomIn);
-  }
+  photo_->ShowReduced(zoomIn ? kDetailExitZoomIn : kDetailExitZoomOut);
   photo_->Zoom(zoomIn);
   return true;
 }

@@ -1,7 +1,6 @@
 // CWndPhotoView: painting the picture and the background around it.
 #include <optional>
 
-#include "photo/gdi_owners.h"
 #include "view/photo_view.h"
 
 void CWndPhotoView::OnPaint() {
@@ -10,7 +9,7 @@ void CWndPhotoView::OnPaint() {
   if (slideshowPhoto_) {
     slideshowPhoto_->Draw(dc.m_hDC);
   } else if (photo_) {
-    if (photo_->reduced.load() == 1 && oneToOne_ == 1) {
+    if (photo_->IsReduced() && oneToOne_ == 1) {
       photo_->DrawAlternate(dc.m_hDC);
     } else {
       photo_->Draw(dc.m_hDC);

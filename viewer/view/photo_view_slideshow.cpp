@@ -4,8 +4,12 @@
 #include "lxviewer/lxviewer.h"
 #include "view/photo_view.h"
 
+void CWndPhotoView::OnSlideshowTimer() {
+  if (slideshowOn_) ShowNextSlide();
+}
+
 void CWndPhotoView::EndSlideshowByTap() {
-  KillTimer(kSlideshowTimer);
+  player_.StopTimer(kSlideshowTimer);
   // The picture on screen is the entry before the one to show next.
   int shown = listIndex_ > 0 ? listIndex_ - 1 : listCount_ - 1;
   slideshowOn_ = false;
@@ -25,7 +29,7 @@ void CWndPhotoView::EndSlideshowByTap() {
 
 void CWndPhotoView::StopSlideshowQuietly() {
   slideshowOn_ = false;
-  KillTimer(kSlideshowTimer);
+  player_.StopTimer(kSlideshowTimer);
   slideshowPhoto_.reset();
 }
 

@@ -12,6 +12,7 @@
 
 #include "plat/gdi.h"
 #include "plat/types.h"
+#include "zr/jpeg_colour.h"
 
 #define ZR_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -38,20 +39,12 @@ struct ZrInput {
 // Plane descriptor: plane 0 luma, plane 1 Cb, plane 2 Cr (or, for colour
 // type 34, three full-resolution colour planes: plane 0 red, 1 green,
 // 2 blue, written by the resampler as bytes 2, 1, 0 of a pixel, i.e. the
-// output is blue = plane 2, green = plane 1, red = plane 0).
+// output is blue = plane 2, green = plane 1, red = plane 0). The colour
+// types and their layouts: zr/jpeg_colour.h.
 struct ZrJpegPlanes {
   uint8_t *plane[3];
   int32_t stride[3];
   int32_t colourType;
-};
-
-enum ZrJpegColourType : int32_t {
-  kZrYuv444 = 0,   // chroma at full resolution
-  kZrYuv422 = 1,   // chroma at half width
-  kZrYuv440 = 2,   // chroma at half height
-  kZrYuv420 = 3,   // chroma at half width and height
-  kZrYuv420b = 5,  // laid out as 3
-  kZrRgbPlanes = 34,
 };
 
 // Process's information record: width and height of what was decoded.

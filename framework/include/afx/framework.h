@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "afx/owners.h"  // the handle owners that stand beside CDC
 #include "plat/platform.h"
 
 #if defined(LXFRAMEWORK_BUILD)
@@ -239,6 +240,8 @@ class AFXAPI CWnd {
 // parent's WM_DRAWITEM reaches DrawItem.
 class AFXAPI CButton : public CWnd {
  public:
+  // The button's own creation; the window's general one stays callable.
+  using CWnd::Create;
   BOOL Create(LPCWSTR caption, DWORD style, const RECT &rect, CWnd *parent, UINT id);
   const char *GetRuntimeClassName() const override { return "CButton"; }
   UINT GetState() const { return static_cast<UINT>(::SendMessageW(m_hWnd, BM_GETSTATE, 0, 0)); }
