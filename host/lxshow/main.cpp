@@ -19,6 +19,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr DWORD kExitSettleMs = 2000;
 
 int Fail(const std::string &what) {
   std::fprintf(stderr, "lxshow: %s\n", what.c_str());
@@ -62,6 +63,9 @@ int Show(const lxshow::Options &o, const lxshow::PictureList &list) {
     status = loop.Run();
     if (!o.shotOnExit.empty() && !window.SaveShot(o.shotOnExit, &error)) status = Fail(error);
   }
+  // The component's threads have been waited for; let them finish before
+  // the process does.
+  plathost::PumpUntilIdle(kExitSettleMs);
   return status;
 }
 

@@ -94,6 +94,14 @@ int ThumbStrip::FirstVisible() const {
   return std::max(0, std::min(first, count_ - cells_));
 }
 
+int ThumbStrip::CellsWaiting() const {
+  if (!shown_) return 0;
+  int waiting = 0;
+  const int first = FirstVisible();
+  for (int c = 0; c < cells_ && first + c < count_; ++c) waiting += thumbs_.count(first + c) ? 0 : 1;
+  return waiting;
+}
+
 void ThumbStrip::AskForVisible() {
   if (!worker_) return;
   // What is in sight first, then a page to either side for scrolling.

@@ -33,6 +33,8 @@ class ThumbStrip {
   void SetCursor(int index);
   void SetPaused(bool paused);
   int ThumbnailsMade() const { return made_; }
+  // Cells in sight whose thumbnail has not come yet (0 when hidden).
+  int CellsWaiting() const;
   HWND Window() const { return window_; }
 
  private:

@@ -388,7 +388,8 @@ std::string ViewerSession::StatusFields() const {
                   " loads=" + std::to_string(loads_) + " bands=" + std::to_string(bands_) +
                   " slideshow=" + (slideshow_ ? "1" : "0") + " demo=" + (effectDemo_ ? "1" : "0") +
                   " effect=" + std::to_string(effect_) +
-                  " thumbnails=" + std::to_string(strip_ ? strip_->ThumbnailsMade() : 0);
+                  " thumbnails=" + std::to_string(strip_ ? strip_->ThumbnailsMade() : 0) +
+                  " thumbnails_waiting=" + std::to_string(strip_ ? strip_->CellsWaiting() : 0);
   return s;
 }
 

@@ -140,8 +140,9 @@ class DesktopTest : public ::testing::Test {
         << lxshow_.Transcript();
     window_ = status_["window"];
     ASSERT_NE(window_, "0");
-    // Without a window manager the keyboard follows the pointer.
-    ASSERT_EQ(Xdo({"mousemove", "--window", window_, "5", "5"}), 0);
+    // There is no window manager: the keyboard goes to the window given the
+    // focus, or else to the one under the pointer.
+    ASSERT_EQ(Xdo({"mousemove", "--window", window_, "5", "5", "windowfocus", "--sync", window_}), 0);
   }
 
   int Xdo(std::vector<std::string> args) {
@@ -302,7 +303,7 @@ TEST_F(DesktopTest, AFolderOfAThousandPictures) {
   EXPECT_EQ(status_["index"], "1000");
   EXPECT_EQ(status_["file"], "p0999.bmp");
   // The strip fills in around the end of the list, the window answering meanwhile.
-  Await([](const Fields &f) { return Number(f, "thumbnails") >= 18; });
+  Await([](const Fields &f) { return f.at("thumbnails_waiting") == "0" && Number(f, "thumbnails") >= 6; });
   ASSERT_EQ(Xdo({"key", "Prior"}), 0);
   Settle(3);
   EXPECT_EQ(status_["file"], "p0998.bmp");
@@ -339,7 +340,8 @@ TEST_F(DesktopTest, ResizedThenClosedByTheDesktop) {
   ASSERT_EQ(Xdo({"key", "f", "f"}), 0);  // full screen and back
   Settle(2);
   ASSERT_EQ(Xdo({"windowsize", window_, "300", "200"}), 0);
-  ASSERT_EQ(Xdo({"key", "plus"}), 0);
+  // Full screen may have moved the window and taken the focus along.
+  ASSERT_EQ(Xdo({"mousemove", "--window", window_, "5", "5", "windowfocus", "--sync", window_, "key", "plus"}), 0);
   Settle(3);
   // The window's close: SDL turns SIGTERM into the same quit event.
   ASSERT_EQ(kill(lxshow_.pid(), SIGTERM), 0);

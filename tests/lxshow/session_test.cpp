@@ -177,7 +177,7 @@ TEST_F(SessionTest, TheDragReadoutShowsInTheTitleWhileTheStylusIsDown) {
 TEST_F(SessionTest, ThumbnailsAreMadeOffTheWindowThreadWhileItOpensFiles) {
   std::vector<std::string> names;
   for (int i = 0; i < 12; ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "p%02d.bmp", i);
     ASSERT_TRUE(viewer_test::WriteBmp24(Path(name), 64 + 16 * i, 48 + 8 * i));
     names.push_back(name);
