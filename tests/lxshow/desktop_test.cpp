@@ -240,6 +240,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "a.bmp",
                     "in,in,drag:-60:0",
                     ""},
+        // The button held, the pointer leaves the window: the moves still
+        // come (SDL keeps the mouse, the platform gives the stroke to the view).
+        CompareCase{"drag_out_of_the_window",
+                    {"a.bmp"},
+                    {{"key", "plus", "plus", "plus"},
+                     Then(kCentre, {"mousedown", "1", "mousemove", "--window", "@W", "100", "760", "mouseup", "1"})},
+                    5,
+                    "a.bmp",
+                    "in,in,in,drag:-140:440",
+                    ""},
         CompareCase{"double_tap",
                     {"a.bmp"},
                     {{"key", "minus"}, Then(kCentre, {"click", "--repeat", "2", "--delay", "60", "1"})},

@@ -192,8 +192,15 @@ TEST_F(SessionTest, ThumbnailsAreMadeOffTheWindowThreadWhileItOpensFiles) {
     Settle();
   }
   EXPECT_TRUE(TitleHas("cannot show broken.jpg")) << session_->Title();
-  // Every picture but the broken one gets a thumbnail.
-  ASSERT_TRUE(plathost::PumpUntil([&] { return Field("thumbnails") == "12"; }, 20000)) << Field("thumbnails");
+  // The cells in sight fill in (the broken file's with a failure), then
+  // those at the other end of the list once the cursor goes back there.
+  auto filled = [&] { return Field("thumbnails_waiting") == "0"; };
+  ASSERT_TRUE(plathost::PumpUntil(filled, 20000)) << session_->StatusFields();
+  EXPECT_GE(std::stoi(Field("thumbnails")), 5);
+  session_->OpenAt(0);
+  Settle();
+  ASSERT_TRUE(plathost::PumpUntil(filled, 20000)) << session_->StatusFields();
+  EXPECT_GE(std::stoi(Field("thumbnails")), 11);
   session_->ToggleThumbnails();  // hidden again; the worker stays until the session goes
   Settle();
 }
