@@ -4,7 +4,6 @@
 // actions, compared in RGB565. Every wait is for one of lxshow's status
 // lines, bounded, never a fixed time.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <png.h>
 #include <signal.h>
 #include <unistd.h>
@@ -17,6 +16,8 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "image.h"
+#include "jpeg_writer.h"
 #include "desktop_process.h"
 
 namespace desktop_test {
@@ -67,37 +68,6 @@ std::string Rgb565Differences(const Image &a, const Image &b) {
   return count == 0 ? std::string() : std::to_string(count) + " pixels differ," + first;
 }
 
-bool WriteJpeg(const std::string &path, int width, int height) {
-  std::FILE *f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, f);
-  c.image_width = static_cast<JDIMENSION>(width);
-  c.image_height = static_cast<JDIMENSION>(height);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 80, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-  while (c.next_scanline < c.image_height) {
-    const int y = static_cast<int>(c.next_scanline);
-    for (int x = 0; x < width; ++x) {
-      row[x * 3] = static_cast<uint8_t>(x * 255 / width);
-      row[x * 3 + 1] = static_cast<uint8_t>(y * 255 / height);
-      row[x * 3 + 2] = static_cast<uint8_t>(((x / 250 + y / 250) & 1) * 200);
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&c, rows, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  return std::fclose(f) == 0;
-}
-
 long Number(const Fields &f, const char *name) {
   auto it = f.find(name);
   return it == f.end() ? -1 : std::strtol(it->second.c_str(), nullptr, 10);
@@ -113,9 +83,9 @@ class DesktopTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     folder_ = ::testing::TempDir() + "lxshow_desktop_" + std::to_string(getpid());
     fs::create_directories(folder_ + "/empty");
-    ASSERT_TRUE(viewer_test::WriteBmp24(Path("a.bmp"), 640, 480));
-    ASSERT_TRUE(viewer_test::WriteBmp24(Path("c.bmp"), 320, 240));
-    ASSERT_TRUE(viewer_test::WriteBmp24(Path("e.bmp"), 200, 300));
+    ASSERT_TRUE(pictures::WriteBmp(Path("a.bmp"), pictures::Scene(640, 480)));
+    ASSERT_TRUE(pictures::WriteBmp(Path("c.bmp"), pictures::Scene(320, 240)));
+    ASSERT_TRUE(pictures::WriteBmp(Path("e.bmp"), pictures::Scene(200, 300)));
     std::FILE *f = std::fopen(Path("broken.jpg").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("not a JPEG", f);
@@ -365,7 +335,7 @@ TEST_F(DesktopTest, ResizedThenClosedByTheDesktop) {
 TEST_F(DesktopTest, AHugeJpegShowsItsFirstBandsBeforeTheDecodeEnds) {
   if (!fs::exists(Bin("Filters/zrJpegDec.so"))) GTEST_SKIP() << "the JPEG plugin is not built";
   const std::string jpeg = Path("huge.jpg");
-  ASSERT_TRUE(WriteJpeg(jpeg, 4000, 3000));
+  ASSERT_TRUE(pictures::WriteJpeg(jpeg, pictures::PhotoScene(4000, 3000)));
   Start({jpeg}, "");
   EXPECT_EQ(status_["file"], "huge.jpg");
   EXPECT_EQ(status_["width"], "4000");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "image.h"
 #include "component.h"
 #include "plat/host.h"
 #include "viewer_session.h"
@@ -37,9 +38,9 @@ class SessionTest : public ::testing::Test {
     ASSERT_TRUE(component_->Load(LX_BIN_DIR, &error)) << error;
     folder_ = ::testing::TempDir() + "lxshow_session_" + std::to_string(getpid());
     fs::create_directories(folder_);
-    ASSERT_TRUE(viewer_test::WriteBmp24(Path("a.bmp"), 640, 480));
-    ASSERT_TRUE(viewer_test::WriteBmp24(Path("c.bmp"), 320, 240));
-    ASSERT_TRUE(viewer_test::WriteBmp24(Path("e.bmp"), 200, 300));
+    ASSERT_TRUE(pictures::WriteBmp(Path("a.bmp"), pictures::Scene(640, 480)));
+    ASSERT_TRUE(pictures::WriteBmp(Path("c.bmp"), pictures::Scene(320, 240)));
+    ASSERT_TRUE(pictures::WriteBmp(Path("e.bmp"), pictures::Scene(200, 300)));
     WriteText(Path("broken.jpg"), "this is not a JPEG file");
     WriteText(Path("notes.txt"), "nor is this a picture");
   }
@@ -121,7 +122,7 @@ TEST_F(SessionTest, AFailedOpenSaysWhyAndKeepsThePreviousPicture) {
 }
 
 TEST_F(SessionTest, AFileDeletedWhileListedLeavesThePictureAsItWas) {
-  ASSERT_TRUE(viewer_test::WriteBmp24(Path("gone.bmp"), 64, 64));
+  ASSERT_TRUE(pictures::WriteBmp(Path("gone.bmp"), pictures::Scene(64, 64)));
   Start({"a.bmp", "gone.bmp"});
   session_->ZoomIn();
   Settle();
@@ -179,7 +180,7 @@ TEST_F(SessionTest, ThumbnailsAreMadeOffTheWindowThreadWhileItOpensFiles) {
   for (int i = 0; i < 12; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "p%02d.bmp", i);
-    ASSERT_TRUE(viewer_test::WriteBmp24(Path(name), 64 + 16 * i, 48 + 8 * i));
+    ASSERT_TRUE(pictures::WriteBmp(Path(name), pictures::Scene(64 + 16 * i, 48 + 8 * i)));
     names.push_back(name);
   }
   names.push_back("broken.jpg");
