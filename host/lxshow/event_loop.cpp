@@ -34,8 +34,8 @@ void WakeLoop() {
 
 }  // namespace
 
-EventLoop::EventLoop(ViewerSession &session, DesktopWindow &window, bool status)
-    : session_(session), window_(window), status_(status) {
+EventLoop::EventLoop(ViewerSession &session, DesktopWindow &window, bool status, bool quitWhenSettled)
+    : session_(session), window_(window), status_(status), quitWhenSettled_(quitWhenSettled) {
   g_loopThread = std::this_thread::get_id();
   g_wakeEvent.store(SDL_RegisterEvents(1));
   plathost::SetWakeHook(&WakeLoop);
@@ -78,6 +78,7 @@ int EventLoop::Run() {
     if (!sawEvents && !acted && dispatched_ == dispatchedBefore && plathost::ScreenGeneration() == generationBefore)
       ++idleWakeups_;
     if (status_) PrintStatus();
+    if (quitWhenSettled_ && finished && session_.Settled()) break;
 
     const DWORD delay = finished ? plathost::NextTimerDelay() : 0;
     const int timeout = delay == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(delay, INT_MAX));

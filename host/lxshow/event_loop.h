@@ -20,7 +20,7 @@ class EventLoop {
   // With 'status', a line of name=value fields goes to standard output
   // whenever what lxshow shows changed and no load is pending (for scripts
   // and the desktop tests).
-  EventLoop(ViewerSession &session, DesktopWindow &window, bool status);
+  EventLoop(ViewerSession &session, DesktopWindow &window, bool status, bool quitWhenSettled = false);
   ~EventLoop();
   EventLoop(const EventLoop &) = delete;
   EventLoop &operator=(const EventLoop &) = delete;
@@ -42,6 +42,7 @@ class EventLoop {
   ViewerSession &session_;
   DesktopWindow &window_;
   const bool status_;
+  const bool quitWhenSettled_;
   bool quit_ = false;
   bool redraw_ = true;
   bool leftDown_ = false;

@@ -59,7 +59,7 @@ int Show(const lxshow::Options &o, const lxshow::PictureList &list) {
     lxshow::ViewerSession session(component.api(), list.paths, settings);
     if (!session.Start(&error)) return Fail(error);
     if (o.thumbnails) session.ToggleThumbnails();
-    lxshow::EventLoop loop(session, window, o.status);
+    lxshow::EventLoop loop(session, window, o.status, o.quitWhenSettled);
     status = loop.Run();
     if (!o.shotOnExit.empty() && !window.SaveShot(o.shotOnExit, &error)) status = Fail(error);
   }

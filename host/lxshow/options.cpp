@@ -40,6 +40,7 @@ const char *UsageText() {
          "  --interval MS       slideshow interval (default: the component's, 4000)\n"
          "  --shot-on-exit PNG  write the window's pixels there when lxshow quits\n"
          "  --status            print a status line on standard output after each change\n"
+         "  --quit-when-settled quit once the first picture (and the thumbnails in sight) are shown\n"
          "keys: +/- zoom, 1 one to one, r/R turn, arrows or Page Up/Down previous/next,\n"
          "      Home/End first/last, s slideshow, e next transition, d transition demonstration,\n"
          "      t thumbnails, f full screen, q or Escape quit\n";
@@ -88,6 +89,7 @@ bool ParseOptions(int argc, const char *const *argv, Options *o, std::string *er
     else if (arg == "--fullscreen") o->fullscreen = true;
     else if (arg == "--thumbnails") o->thumbnails = true;
     else if (arg == "--status") o->status = true;
+    else if (arg == "--quit-when-settled") o->quitWhenSettled = true;
     else if (arg == "--help" || arg == "-h") o->help = true;
     else if (arg == "--version") o->version = true;
     else {

@@ -18,6 +18,7 @@ struct Options {
   int interval = 0;                 // slideshow interval in ms; 0: the component's default
   std::string shotOnExit;           // PNG of the window's pixels, written when lxshow quits
   bool status = false;              // a status line on standard output after each change
+  bool quitWhenSettled = false;     // quit once the first picture (and the strip in sight) is on screen
   bool help = false;
   bool version = false;
 };

@@ -343,6 +343,8 @@ LRESULT ViewerSession::OnHostMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- what it shows
 
+bool ViewerSession::Settled() const { return !Loading() && (!strip_ || strip_->CellsWaiting() == 0); }
+
 int ViewerSession::IndexOfDevicePath(const std::u16string &path) const {
   if (path.empty()) return -1;
   for (int i = 0; i < Count(); ++i)

@@ -61,6 +61,8 @@ class ViewerSession {
 
   // An open waits or a load runs.
   bool Loading() const { return request_ >= 0 || loading_ >= 0; }
+  // Nothing is loading and every thumbnail in sight has come.
+  bool Settled() const;
   std::string Title() const;
   // name=value fields for scripts and tests (standard output with --status).
   std::string StatusFields() const;
