@@ -32,7 +32,7 @@ TEST(LxshowOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(o.height, 640);
   EXPECT_EQ(o.scale, 0);
   ASSERT_TRUE(Parse({"--size", "240x320", "--scale=3", "--effect", "12", "--interval=1500", "--shot-on-exit",
-                     "s.png", "--status", "--fullscreen", "--thumbnails", "a.jpg", "--", "--odd-name.bmp"},
+                     "s.png", "--status", "--quit-when-settled", "--fullscreen", "--thumbnails", "a.jpg", "--", "--odd-name.bmp"},
                     &(o = Options()), &error))
       << error;
   EXPECT_EQ(o.width, 240);
@@ -41,7 +41,7 @@ TEST(LxshowOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(o.effect, 12);
   EXPECT_EQ(o.interval, 1500);
   EXPECT_EQ(o.shotOnExit, "s.png");
-  EXPECT_TRUE(o.status && o.fullscreen && o.thumbnails);
+  EXPECT_TRUE(o.status && o.quitWhenSettled && o.fullscreen && o.thumbnails);
   EXPECT_EQ(o.inputs, (std::vector<std::string>{"a.jpg", "--odd-name.bmp"}));
   ASSERT_TRUE(Parse({"--help"}, &(o = Options()), &error));
   EXPECT_TRUE(o.help);
