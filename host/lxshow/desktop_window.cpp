@@ -42,8 +42,8 @@ bool DesktopWindow::Open(int screenWidth, int screenHeight, int scale, bool full
   // Letterboxed at any window size; SDL hands mouse positions over in
   // screen pixels then.
   SDL_RenderSetLogicalSize(renderer_.get(), screenWidth, screenHeight);
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                   screenWidth, screenHeight));
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, screenWidth,
+                                   screenHeight));
   if (!texture_) {
     *error = std::string("cannot make the screen texture: ") + SDL_GetError();
     return false;

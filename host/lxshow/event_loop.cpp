@@ -102,18 +102,14 @@ int EventLoop::Run() {
 
 void EventLoop::Handle(const SDL_Event &e) {
   switch (e.type) {
-    case SDL_QUIT:
-      quit_ = true;
-      break;
+    case SDL_QUIT: quit_ = true; break;
     case SDL_KEYDOWN:
       FlushMove();
       // Modifiers alone (the Shift of a '+') are not keys of their own.
       if (e.key.keysym.scancode < SDL_SCANCODE_LCTRL || e.key.keysym.scancode > SDL_SCANCODE_RGUI) ++events_;
       OnKey(e.key);
       break;
-    case SDL_TEXTINPUT:
-      OnText(e.text.text);
-      break;
+    case SDL_TEXTINPUT: OnText(e.text.text); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       FlushMove();
@@ -131,42 +127,33 @@ void EventLoop::Handle(const SDL_Event &e) {
       break;
     case SDL_MOUSEWHEEL:
       ++events_;
-      if (e.wheel.y > 0) session_.ZoomIn();
-      else if (e.wheel.y < 0) session_.ZoomOut();
+      if (e.wheel.y > 0) {
+        session_.ZoomIn();
+      } else if (e.wheel.y < 0) {
+        session_.ZoomOut();
+      }
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_RESTORED)
         redraw_ = true;
       break;
-    default:
-      break;  // the wake event needs nothing but the round it starts
+    default: break;  // the wake event needs nothing but the round it starts
   }
 }
 
 void EventLoop::OnKey(const SDL_KeyboardEvent &key) {
   switch (key.keysym.sym) {
-    case SDLK_ESCAPE:
-      quit_ = true;
-      break;
+    case SDLK_ESCAPE: quit_ = true; break;
     case SDLK_LEFT:
     case SDLK_UP:
-    case SDLK_PAGEUP:
-      session_.Step(-1);
-      break;
+    case SDLK_PAGEUP: session_.Step(-1); break;
     case SDLK_RIGHT:
     case SDLK_DOWN:
-    case SDLK_PAGEDOWN:
-      session_.Step(+1);
-      break;
-    case SDLK_HOME:
-      session_.OpenAt(0);
-      break;
-    case SDLK_END:
-      session_.OpenAt(INT_MAX);
-      break;
-    default:
-      break;  // characters come as text, whatever the keyboard layout
+    case SDLK_PAGEDOWN: session_.Step(+1); break;
+    case SDLK_HOME: session_.OpenAt(0); break;
+    case SDLK_END: session_.OpenAt(INT_MAX); break;
+    default: break;  // characters come as text, whatever the keyboard layout
   }
 }
 
@@ -174,41 +161,18 @@ void EventLoop::OnText(const char *text) {
   for (const char *c = text; *c; ++c) {
     switch (*c) {
       case '+':
-      case '=':
-        session_.ZoomIn();
-        break;
-      case '-':
-        session_.ZoomOut();
-        break;
-      case '1':
-        session_.OneToOne();
-        break;
-      case 'r':
-        session_.Rotate(90);
-        break;
-      case 'R':
-        session_.Rotate(-90);
-        break;
-      case 's':
-        session_.ToggleSlideshow();
-        break;
-      case 'e':
-        session_.NextEffect();
-        break;
-      case 'd':
-        session_.ToggleEffectDemo();
-        break;
-      case 't':
-        session_.ToggleThumbnails();
-        break;
-      case 'f':
-        window_.ToggleFullscreen();
-        break;
-      case 'q':
-        quit_ = true;
-        break;
-      default:
-        break;
+      case '=': session_.ZoomIn(); break;
+      case '-': session_.ZoomOut(); break;
+      case '1': session_.OneToOne(); break;
+      case 'r': session_.Rotate(90); break;
+      case 'R': session_.Rotate(-90); break;
+      case 's': session_.ToggleSlideshow(); break;
+      case 'e': session_.NextEffect(); break;
+      case 'd': session_.ToggleEffectDemo(); break;
+      case 't': session_.ToggleThumbnails(); break;
+      case 'f': window_.ToggleFullscreen(); break;
+      case 'q': quit_ = true; break;
+      default: break;
     }
   }
 }

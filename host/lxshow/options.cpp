@@ -78,21 +78,30 @@ bool ParseOptions(int argc, const char *const *argv, Options *o, std::string *er
       return false;
     }
     bool ok = true;
-    if (arg == "--size") ok = ParseScreenSize(value, &o->width, &o->height);
-    else if (arg == "--scale") ok = ParseWholeNumber(value, 1, 64, &o->scale);
-    else if (arg == "--effect") ok = ParseWholeNumber(value, 0, 12, &o->effect);
-    else if (arg == "--interval") ok = ParseWholeNumber(value, 1, 24 * 3600 * 1000, &o->interval);
-    else if (arg == "--shot-on-exit") {
+    if (arg == "--size") {
+      ok = ParseScreenSize(value, &o->width, &o->height);
+    } else if (arg == "--scale") {
+      ok = ParseWholeNumber(value, 1, 64, &o->scale);
+    } else if (arg == "--effect") {
+      ok = ParseWholeNumber(value, 0, 12, &o->effect);
+    } else if (arg == "--interval") {
+      ok = ParseWholeNumber(value, 1, 24 * 3600 * 1000, &o->interval);
+    } else if (arg == "--shot-on-exit") {
       o->shotOnExit = value;
       ok = !value.empty();
-    }
-    else if (arg == "--fullscreen") o->fullscreen = true;
-    else if (arg == "--thumbnails") o->thumbnails = true;
-    else if (arg == "--status") o->status = true;
-    else if (arg == "--quit-when-settled") o->quitWhenSettled = true;
-    else if (arg == "--help" || arg == "-h") o->help = true;
-    else if (arg == "--version") o->version = true;
-    else {
+    } else if (arg == "--fullscreen") {
+      o->fullscreen = true;
+    } else if (arg == "--thumbnails") {
+      o->thumbnails = true;
+    } else if (arg == "--status") {
+      o->status = true;
+    } else if (arg == "--quit-when-settled") {
+      o->quitWhenSettled = true;
+    } else if (arg == "--help" || arg == "-h") {
+      o->help = true;
+    } else if (arg == "--version") {
+      o->version = true;
+    } else {
       *error = "unknown option " + arg;
       return false;
     }

@@ -11,14 +11,14 @@ struct Options {
   std::vector<std::string> inputs;  // files and folders, in the order given
   int width = 480;                  // the platform's screen
   int height = 640;
-  int scale = 0;                    // window pixels per screen pixel; 0: fit the desktop
+  int scale = 0;  // window pixels per screen pixel; 0: fit the desktop
   bool fullscreen = false;
-  bool thumbnails = false;          // start with the thumbnail strip shown
-  int effect = 0;                   // the slideshow's transition (zrLxSetEffect)
-  int interval = 0;                 // slideshow interval in ms; 0: the component's default
-  std::string shotOnExit;           // PNG of the window's pixels, written when lxshow quits
-  bool status = false;              // a status line on standard output after each change
-  bool quitWhenSettled = false;     // quit once the first picture (and the strip in sight) is on screen
+  bool thumbnails = false;       // start with the thumbnail strip shown
+  int effect = 0;                // the slideshow's transition (zrLxSetEffect)
+  int interval = 0;              // slideshow interval in ms; 0: the component's default
+  std::string shotOnExit;        // PNG of the window's pixels, written when lxshow quits
+  bool status = false;           // a status line on standard output after each change
+  bool quitWhenSettled = false;  // quit once the first picture (and the strip in sight) is on screen
   bool help = false;
   bool version = false;
 };

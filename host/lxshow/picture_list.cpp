@@ -51,8 +51,7 @@ bool IsPictureName(const std::string &name) {
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos) return false;
   const std::string ext = Lower(name.substr(dot + 1));
-  return ext == "bmp" || ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "png" || ext == "tif" ||
-         ext == "tiff";
+  return ext == "bmp" || ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "png" || ext == "tif" || ext == "tiff";
 }
 
 PictureList ExpandInputs(const std::vector<std::string> &inputs) {

@@ -37,8 +37,12 @@ void Frame(HDC dc, const RECT &rc, int thickness, COLORREF colour) {
 
 ThumbStrip::ThumbStrip(const LxViewerApi &api, HWND host, int width, int height,
                        std::vector<std::u16string> devicePaths, OpenRequest open)
-    : api_(api), host_(host), width_(width), count_(static_cast<int>(devicePaths.size())),
-      paths_(std::move(devicePaths)), open_(std::move(open)) {
+    : api_(api),
+      host_(host),
+      width_(width),
+      count_(static_cast<int>(devicePaths.size())),
+      paths_(std::move(devicePaths)),
+      open_(std::move(open)) {
   cells_ = std::max(3, width / kCellTarget);
   cellWidth_ = std::max(1, width / cells_);
   boxWidth_ = std::max(1, cellWidth_ - 2 * kGap);
@@ -57,8 +61,8 @@ bool ThumbStrip::Create() {
   wc.lpfnWndProc = &ThumbStrip::Proc;
   wc.lpszClassName = kClassName;
   RegisterClassW(&wc);  // fails harmlessly when already registered
-  window_ = CreateWindowExW(0, kClassName, u"Thumbnails", WS_CHILD, 0, top_, width_, height_, host_, nullptr,
-                            nullptr, nullptr);
+  window_ = CreateWindowExW(0, kClassName, u"Thumbnails", WS_CHILD, 0, top_, width_, height_, host_, nullptr, nullptr,
+                            nullptr);
   if (!window_) return false;
   SetWindowLongW(window_, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
   worker_ = std::make_unique<ThumbWorker>(api_, paths_, boxWidth_, boxHeight_, window_, kResultsMessage);
@@ -174,19 +178,11 @@ LRESULT ThumbStrip::Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto *strip = reinterpret_cast<ThumbStrip *>(GetWindowLongW(wnd, GWL_USERDATA));
   if (!strip) return DefWindowProcW(wnd, msg, wp, lp);
   switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers every pixel
-    case WM_PAINT:
-      strip->OnPaint();
-      return 0;
-    case WM_LBUTTONDOWN:
-      strip->OnTap(GET_X_LPARAM(lp));
-      return 0;
-    case kResultsMessage:
-      strip->OnResults();
-      return 0;
-    default:
-      return DefWindowProcW(wnd, msg, wp, lp);
+    case WM_ERASEBKGND: return 1;  // the paint covers every pixel
+    case WM_PAINT: strip->OnPaint(); return 0;
+    case WM_LBUTTONDOWN: strip->OnTap(GET_X_LPARAM(lp)); return 0;
+    case kResultsMessage: strip->OnResults(); return 0;
+    default: return DefWindowProcW(wnd, msg, wp, lp);
   }
 }
 

@@ -26,8 +26,8 @@ void FitThumbnail(int width, int height, int boxWidth, int boxHeight, int *outWi
   *outHeight = static_cast<int>(h);
 }
 
-ThumbWorker::ThumbWorker(const LxViewerApi &api, std::vector<std::u16string> devicePaths, int maxWidth,
-                         int maxHeight, HWND notify, UINT message)
+ThumbWorker::ThumbWorker(const LxViewerApi &api, std::vector<std::u16string> devicePaths, int maxWidth, int maxHeight,
+                         HWND notify, UINT message)
     : api_(api),
       paths_(std::move(devicePaths)),
       maxWidth_(maxWidth),

@@ -35,8 +35,8 @@ class ThumbWorker {
   // Thumbnails fit in maxWidth x maxHeight with the picture's proportions
   // and are never enlarged. After each finished batch 'message' is posted
   // to 'notify' (when it is a window); TakeResults hands them over.
-  ThumbWorker(const LxViewerApi &api, std::vector<std::u16string> devicePaths, int maxWidth, int maxHeight,
-              HWND notify, UINT message);
+  ThumbWorker(const LxViewerApi &api, std::vector<std::u16string> devicePaths, int maxWidth, int maxHeight, HWND notify,
+              UINT message);
   // Stops after the thumbnail in progress and joins; results not taken are
   // deleted.
   ~ThumbWorker();

@@ -60,8 +60,8 @@ std::string ReasonOf(uint32_t result) {
 }
 
 const char *EffectName(int index) {
-  static const char *const kNames[] = {"none",      "random",    "slide down",    "slide up", "slide right",
-                                       "slide left", "box in",   "box out",       "spiral in", "spiral out",
+  static const char *const kNames[] = {"none",          "random",  "slide down", "slide up",  "slide right",
+                                       "slide left",    "box in",  "box out",    "spiral in", "spiral out",
                                        "random blocks", "columns", "bands"};
   if (index < 0 || index >= static_cast<int>(sizeof kNames / sizeof kNames[0])) return "wipe down";
   return kNames[index];

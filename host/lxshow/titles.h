@@ -18,8 +18,8 @@ struct TitleState {
   std::string name;     // file name of the picture shown; empty when none
   int width = 0;        // of the picture shown
   int height = 0;
-  int zoom = 0;         // percent
-  int position = 0;     // 1-based place in the list of the cursor; 0 when the list is empty
+  int zoom = 0;      // percent
+  int position = 0;  // 1-based place in the list of the cursor; 0 when the list is empty
   int count = 0;
   bool slideshow = false;
   bool effectDemo = false;

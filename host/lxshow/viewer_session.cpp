@@ -335,8 +335,7 @@ LRESULT ViewerSession::OnHostMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(wnd, &ps);
       return 0;
     }
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(wnd, msg, wp, lp);
 }
@@ -359,8 +358,10 @@ std::string ViewerSession::NameOf(int index) const {
 std::string ViewerSession::Title() const {
   TitleState t;
   t.message = message_;
-  if (shown_ >= 0) t.name = NameOf(shown_);
-  else if (loading_ >= 0) t.name = NameOf(loading_) + " (loading)";
+  if (shown_ >= 0)
+    t.name = NameOf(shown_);
+  else if (loading_ >= 0)
+    t.name = NameOf(loading_) + " (loading)";
   if (!t.name.empty()) {
     int x = 0, y = 0;
     api_.GetPhotoSize(handle_, &t.width, &t.height);
@@ -383,15 +384,14 @@ std::string ViewerSession::StatusFields() const {
     api_.GetPosInfo(handle_, &zoom, &x, &y);
   }
   const std::string name = shown_ >= 0 ? NameOf(shown_) : "-";
-  std::string s = "file=" + name + " index=" + std::to_string(Count() > 0 ? cursor_ + 1 : 0) +
-                  " count=" + std::to_string(Count()) + " width=" + std::to_string(width) +
-                  " height=" + std::to_string(height) + " zoom=" + std::to_string(zoom) + " x=" + std::to_string(x) +
-                  " y=" + std::to_string(y) + " loading=" + (Loading() ? "1" : "0") +
-                  " loads=" + std::to_string(loads_) + " bands=" + std::to_string(bands_) +
-                  " slideshow=" + (slideshow_ ? "1" : "0") + " demo=" + (effectDemo_ ? "1" : "0") +
-                  " effect=" + std::to_string(effect_) +
-                  " thumbnails=" + std::to_string(strip_ ? strip_->ThumbnailsMade() : 0) +
-                  " thumbnails_waiting=" + std::to_string(strip_ ? strip_->CellsWaiting() : 0);
+  std::string s =
+      "file=" + name + " index=" + std::to_string(Count() > 0 ? cursor_ + 1 : 0) + " count=" + std::to_string(Count()) +
+      " width=" + std::to_string(width) + " height=" + std::to_string(height) + " zoom=" + std::to_string(zoom) +
+      " x=" + std::to_string(x) + " y=" + std::to_string(y) + " loading=" + (Loading() ? "1" : "0") +
+      " loads=" + std::to_string(loads_) + " bands=" + std::to_string(bands_) +
+      " slideshow=" + (slideshow_ ? "1" : "0") + " demo=" + (effectDemo_ ? "1" : "0") +
+      " effect=" + std::to_string(effect_) + " thumbnails=" + std::to_string(strip_ ? strip_->ThumbnailsMade() : 0) +
+      " thumbnails_waiting=" + std::to_string(strip_ ? strip_->CellsWaiting() : 0);
   return s;
 }
 

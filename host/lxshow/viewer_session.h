@@ -91,11 +91,11 @@ class ViewerSession {
   LXHANDLE handle_ = nullptr;
   HWND view_ = nullptr;
 
-  int cursor_ = 0;       // the list's cursor (title, strip frame, Page Up/Down)
-  int shown_ = -1;       // the picture on screen, -1 when none
-  int lastGood_ = -1;    // the last picture that loaded: brought back after a failure
-  int request_ = -1;     // an open waiting for the component to be free
-  int loading_ = -1;     // the open whose load runs
+  int cursor_ = 0;     // the list's cursor (title, strip frame, Page Up/Down)
+  int shown_ = -1;     // the picture on screen, -1 when none
+  int lastGood_ = -1;  // the last picture that loaded: brought back after a failure
+  int request_ = -1;   // an open waiting for the component to be free
+  int loading_ = -1;   // the open whose load runs
   bool restoring_ = false;
   std::string message_;  // the last failure, in words
   std::string emptyNote_;
@@ -113,8 +113,8 @@ class ViewerSession {
   bool stylusDown_ = false;
   std::string readout_;
 
-  int loads_ = 0;      // WM_PHOTO_LOADDONE received
-  int bands_ = 0;      // WM_PHOTO_REDRAW with more rows decoded
+  int loads_ = 0;  // WM_PHOTO_LOADDONE received
+  int bands_ = 0;  // WM_PHOTO_REDRAW with more rows decoded
   std::unique_ptr<ThumbStrip> strip_;
 };
 

@@ -31,9 +31,10 @@ TEST(LxshowOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(o.width, 480);
   EXPECT_EQ(o.height, 640);
   EXPECT_EQ(o.scale, 0);
-  ASSERT_TRUE(Parse({"--size", "240x320", "--scale=3", "--effect", "12", "--interval=1500", "--shot-on-exit",
-                     "s.png", "--status", "--quit-when-settled", "--fullscreen", "--thumbnails", "a.jpg", "--", "--odd-name.bmp"},
-                    &(o = Options()), &error))
+  ASSERT_TRUE(
+      Parse({"--size", "240x320", "--scale=3", "--effect", "12", "--interval=1500", "--shot-on-exit", "s.png",
+             "--status", "--quit-when-settled", "--fullscreen", "--thumbnails", "a.jpg", "--", "--odd-name.bmp"},
+            &(o = Options()), &error))
       << error;
   EXPECT_EQ(o.width, 240);
   EXPECT_EQ(o.height, 320);
@@ -106,9 +107,9 @@ TEST(LxshowThumbnails, FitKeepsProportionsAndNeverEnlarges) {
   struct Case {
     int w, h, boxW, boxH, wantW, wantH;
   };
-  for (const Case &c : {Case{640, 480, 72, 54, 72, 54}, Case{480, 640, 72, 54, 40, 54}, Case{17, 13, 72, 54, 17, 13},
-                        Case{10000, 10, 72, 54, 72, 1}, Case{0, 0, 72, 54, 72, 54},
-                        Case{2000000000, 1999999999, 72, 54, 54, 54}}) {
+  for (const Case &c :
+       {Case{640, 480, 72, 54, 72, 54}, Case{480, 640, 72, 54, 40, 54}, Case{17, 13, 72, 54, 17, 13},
+        Case{10000, 10, 72, 54, 72, 1}, Case{0, 0, 72, 54, 72, 54}, Case{2000000000, 1999999999, 72, 54, 54, 54}}) {
     int w = 0, h = 0;
     FitThumbnail(c.w, c.h, c.boxW, c.boxH, &w, &h);
     EXPECT_EQ(w, c.wantW) << c.w << "x" << c.h;

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "desktop_process.h"
 #include "image.h"
 #include "jpeg_writer.h"
-#include "desktop_process.h"
 
 namespace desktop_test {
 namespace {
@@ -178,8 +178,7 @@ TEST_P(DesktopCompare, WindowShowsWhatLxviewRenders) {
   }
   Quit();
 
-  std::vector<std::string> lxview = {Bin("lxview"), "view", Path(c.expectFile), "--size", "480x640", "--out",
-                                     expected};
+  std::vector<std::string> lxview = {Bin("lxview"), "view", Path(c.expectFile), "--size", "480x640", "--out", expected};
   if (!c.expectActions.empty()) {
     lxview.push_back("--do");
     lxview.push_back(c.expectActions);

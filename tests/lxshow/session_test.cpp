@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bmp_writer.h"
-#include "image.h"
 #include "component.h"
+#include "image.h"
 #include "plat/host.h"
 #include "viewer_session.h"
 
