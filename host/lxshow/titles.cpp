@@ -2,21 +2,10 @@
 
 #include <cstdio>
 
+#include "result_words.h"
+
 namespace lxshow {
 namespace {
-
-// The component's result codes (viewer/include/lxviewer/lxviewer.h).
-constexpr uint32_t kNothing = 0x80000001u;
-constexpr uint32_t kCannotOpen = 0x80000003u;
-constexpr uint32_t kUnsupported = 0x80000005u;
-constexpr uint32_t kAlloc = 0x80000006u;
-constexpr uint32_t kNoView = 0x80000007u;
-constexpr uint32_t kNoCodec = 0x80000008u;
-constexpr uint32_t kKind = 0x80000009u;
-constexpr uint32_t kBusy = 0x8000000Au;
-constexpr uint32_t kMemory = 5119u;
-constexpr uint32_t kOutOfMemory = 0x8007000Eu;
-constexpr uint32_t kFail = 0xFFFFFFFFu;
 
 void AppendUtf8(char32_t c, std::string *out) {
   if (c < 0x80) {
@@ -39,21 +28,9 @@ void AppendUtf8(char32_t c, std::string *out) {
 }  // namespace
 
 std::string ReasonOf(uint32_t result) {
-  switch (result) {
-    case 0: return "shown";
-    case kNothing: return "nothing to show";
-    case kCannotOpen: return "the file cannot be opened";
-    case kUnsupported: return "not a picture the viewer can read";
-    case kAlloc: return "out of memory";
-    case kNoView: return "no view to show it in";
-    case kNoCodec: return "the decoder for this format is missing";
-    case kKind: return "a kind of picture the viewer does not support";
-    case kBusy: return "the viewer is busy";
-    case kMemory:
-    case kOutOfMemory: return "too large for the free memory";
-    case kFail: return "the file is damaged or cannot be read";
-    default: break;
-  }
+  if (result == 0) return "shown";
+  std::string words = lxhost::ResultWords(result);
+  if (!words.empty()) return words;
   char text[40];
   std::snprintf(text, sizeof text, "error 0x%08X", result);
   return text;
