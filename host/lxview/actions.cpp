@@ -32,7 +32,7 @@ void ActionRunner::SpaceStylus() {
   if (!hadDown_) return;
   const DWORD elapsed = GetTickCount() - lastDown_;
   const DWORD needed = GetDoubleClickTime() + 1;
-  if (elapsed < needed) plathost::AdvanceClock(needed - elapsed);
+  if (elapsed < needed) clock_.Jump(needed - elapsed);
 }
 
 void ActionRunner::NoteDown() {
@@ -86,7 +86,7 @@ void ActionRunner::RunOne(const Action &action) {
       plathost::StylusUp(action.a, action.b);
       break;
     case Action::kWait:
-      plathost::RunFor(static_cast<DWORD>(action.a));
+      clock_.Run(static_cast<DWORD>(action.a));
       break;
     case Action::kButton:
       // Refused when the command line is read; there are no skin buttons yet.

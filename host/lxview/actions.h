@@ -4,16 +4,19 @@
 #include <vector>
 
 #include "args.h"
+#include "clock_runner.h"
 #include "lxviewer/lxviewer.h"
 
 namespace lxview {
 
 // Runs each action and lets the view settle after it (no load, no frame
 // step, no paint pending). Stylus actions are spaced on the clock so that
-// consecutive taps never make a double click.
+// consecutive taps never make a double click. The clock moves only
+// through `clock`, which records the screen when asked to.
 class ActionRunner {
  public:
-  ActionRunner(const LxViewerApi &api, LXHANDLE handle, HWND view) : api_(api), handle_(handle), view_(view) {}
+  ActionRunner(const LxViewerApi &api, LXHANDLE handle, HWND view, ClockRunner &clock)
+      : api_(api), handle_(handle), view_(view), clock_(clock) {}
   void Run(const std::vector<Action> &actions);
 
  private:
@@ -26,6 +29,7 @@ class ActionRunner {
   const LxViewerApi &api_;
   LXHANDLE handle_;
   HWND view_;
+  ClockRunner &clock_;
   bool hadDown_ = false;
   DWORD lastDown_ = 0;
 };

@@ -60,17 +60,23 @@ bool ParseAction(const std::string &item, Action *action) {
 
 // Options each command takes.
 bool Takes(const std::string &command, const std::string &option) {
-  if (command == "view") {
-    return option == "--size" || option == "--view" || option == "--color" || option == "--memory" ||
-           option == "--skin" || option == "--do" || option == "--out";
+  if (command == "view" && (option == "--size" || option == "--view" || option == "--color" ||
+                            option == "--memory" || option == "--skin" || option == "--do" || option == "--out")) {
+    return true;
   }
   if (command == "thumb") return option == "--size" || option == "--memory" || option == "--out";
   if (command == "info") return option == "--memory";
+  const bool recording = option == "--record" || option == "--animation" || option == "--step";
+  if (command == "view") return recording;
   if (command == "slideshow") {
-    return option == "--effect" || option == "--interval" || option == "--out" || option == "--size" ||
-           option == "--memory";
+    return option == "--size" || option == "--view" || option == "--color" || option == "--memory" ||
+           option == "--skin" || option == "--do" || option == "--out" || option == "--open" ||
+           option == "--first" || option == "--effect" || option == "--interval" || recording;
   }
-  if (command == "effects") return option == "--effect" || option == "--out" || option == "--size";
+  if (command == "effects") {
+    return option == "--size" || option == "--memory" || option == "--effect" || option == "--do" ||
+           option == "--out" || recording;
+  }
   return false;
 }
 
@@ -181,7 +187,12 @@ bool ParseCommandLine(int argc, char **argv, Options *o, std::string *error) {
     else if (arg == "--out") o->out = value;
     else if (arg == "--do") ok = ParseActions(value, &o->actions, error);
     else if (arg == "--effect") ok = ParseInt(value, &o->effect);
-    else if (arg == "--interval") ok = ParseInt(value, &o->interval) && o->interval > 0;
+    else if (arg == "--interval") ok = o->haveInterval = ParseInt(value, &o->interval);
+    else if (arg == "--open") o->open = value;
+    else if (arg == "--first") ok = ParseInt(value, &o->first);
+    else if (arg == "--record") ok = !(o->record = value).empty();
+    else if (arg == "--animation") ok = !(o->animation = value).empty();
+    else if (arg == "--step") ok = ParseInt(value, &o->step) && o->step >= 1;
     if (!ok) {
       if (error->empty()) *error = "bad value '" + value + "' for " + arg;
       return false;

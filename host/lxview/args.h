@@ -39,8 +39,16 @@ struct Options {
   std::string skin;
   std::string out;
   std::vector<Action> actions;
+  // slideshow and effects
+  std::string open;  // slideshow --open: the host's own picture first
+  int first = 0;
   int effect = 0;
+  bool haveInterval = false;
   int interval = 0;
+  // --record DIR, --animation FILE, --step MS (view, slideshow, effects)
+  std::string record;
+  std::string animation;
+  int step = 10;
 };
 
 // Whole decimal integer (optional sign); false on anything else.

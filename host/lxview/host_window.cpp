@@ -16,6 +16,10 @@ LRESULT HostProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       ++events.loadDones;
       events.lastLoadResult = static_cast<uint32_t>(lp);
       return 0;
+    case WM_VIEW_SLIDESHOWSTOP:
+      ++events.slideshowStops;
+      events.lastStopPath = wp ? reinterpret_cast<const char16_t *>(wp) : u"";
+      return 0;
     default:
       return DefWindowProcW(wnd, msg, wp, lp);
   }
@@ -24,7 +28,7 @@ LRESULT HostProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 HWND CreateRecordingHostWindow(int width, int height) {
-  return plathost::CreateHostWindow(0, 0, width, height, u"lxview", &HostProc);
+  return plathost::CreateHostWindow(0, 0, width, height, u"", &HostProc);
 }
 
 const HostEvents &Events() { return events; }

@@ -15,6 +15,10 @@ void PrintUsage() {
                "              [--skin DIR] [--do ACTIONS] --out SHOT.png\n"
                "  lxview thumb FILE --size WxH --out THUMB.png\n"
                "  lxview info FILE\n"
+               "  lxview slideshow FILE... [--open FILE] [--first I] [--effect N] [--interval MS] [--do ACTIONS]\n"
+               "              [--record DIR] [--animation FILE] [--step MS] --out SHOT.png\n"
+               "  lxview effects A B [--effect N] [--do ACTIONS] [--record DIR] [--animation FILE] [--step MS]\n"
+               "              --out SHOT.png\n"
                "ACTIONS: comma-separated in, out, one, cmd:in|out|one, rot:DEG, drag:DX:DY, dbltap,\n"
                "         tap:X:Y, wait:MS\n");
 }
@@ -32,8 +36,8 @@ int main(int argc, char **argv) {
   if (options.command == "view") return lxview::RunView(options);
   if (options.command == "thumb") return lxview::RunThumb(options);
   if (options.command == "info") return lxview::RunInfo(options);
-  // slideshow and effects record the screen while the component runs its
-  // slideshow or effect demonstration, which it cannot do yet.
+  if (options.command == "slideshow") return lxview::RunSlideshow(options);
+  if (options.command == "effects") return lxview::RunEffects(options);
   std::fprintf(stderr, "lxview: %s: not supported yet\n", options.command.c_str());
   return lxview::kExitUsage;
 }

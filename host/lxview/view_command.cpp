@@ -1,10 +1,12 @@
 // lxview view FILE [--size WxH] [--view X,Y,W,H] [--color 0xBBGGRR]
-//   [--memory BYTES] [--skin DIR] [--do ACTIONS] --out SHOT.png
+//   [--memory BYTES] [--skin DIR] [--do ACTIONS] [--record DIR]
+//   [--animation FILE] [--step MS] --out SHOT.png
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "actions.h"
+#include "clock_runner.h"
 #include "commands.h"
 #include "host_setup.h"
 #include "host_window.h"
@@ -37,6 +39,8 @@ int RunView(const Options &o) {
   Component component;
   if (!component.Load()) return kExitFailure;
   const LxViewerApi &api = component.api();
+  ClockRunner clock(Recording{o.record, o.animation, o.step});
+  if (!clock.Begin()) return kExitFailure;
 
   HWND host = CreateRecordingHostWindow(o.width, o.height);
   LXHANDLE handle = api.Init();
@@ -68,8 +72,10 @@ int RunView(const Options &o) {
     }
   }
   Settle();
+  clock.Record();
 
-  ActionRunner(api, handle, view).Run(o.actions);
+  ActionRunner(api, handle, view, clock).Run(o.actions);
+  const bool recorded = clock.Finish();
 
   bool saved = plathost::SaveScreenPng(o.out);
   if (!saved) std::fprintf(stderr, "lxview: cannot write %s\n", o.out.c_str());
@@ -82,7 +88,7 @@ int RunView(const Options &o) {
 
   api.UnInit(handle);
   DestroyWindow(host);
-  return result == LX_OK && saved ? kExitOk : kExitFailure;
+  return result == LX_OK && saved && recorded ? kExitOk : kExitFailure;
 }
 
 }  // namespace lxview

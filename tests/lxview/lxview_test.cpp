@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"usage_button", "view @EXAMPLE --do btn:in --out @OUT", 2, ""},
         FieldCase{"usage_missing_skin", "view @EXAMPLE --skin /nonexistent/skin --out @OUT", 2, ""},
         FieldCase{"usage_thumb_size", "thumb @EXAMPLE --out @OUT", 2, ""},
-        FieldCase{"usage_slideshow", "slideshow @EXAMPLE --out @OUT", 2, ""}),
+        FieldCase{"usage_slideshow", "slideshow --out @OUT", 2, ""}),
     [](const ::testing::TestParamInfo<FieldCase> &info) { return std::string(info.param.name); });
 
 // The fitted example on screen: background strips above and below the
