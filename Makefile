@@ -1,19 +1,24 @@
 # The one entry a newcomer needs. The real build is CMake + Ninja.
 #   make        set up (missing Debian packages) and build
-#   make demo   build and render the bundled samples through lxview
+#   make demo   build what the demo needs and render its shots through
+#               lxview into build/demo/ (open build/demo/index.html)
 #   make test   build and run the whole test suite (CTest)
 #   make check  what CI runs: make test, then the tests under
 #               AddressSanitizer + UndefinedBehaviorSanitizer and the
 #               threaded tests under ThreadSanitizer
-#   make bench  build and run the benchmarks
+#   make bench  build and run the benchmarks, write build/bench/report.md
+#   make fuzz   build the libFuzzer targets with clang and run each for
+#               FUZZ_SECONDS (30); a new finding fails and is kept as a
+#               test input in the target's fuzz/.../findings/ folder
 #   make install PREFIX=/usr/local
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build demo test check asan tsan bench install clean
+.PHONY: all setup configure build demo test check asan tsan fuzz bench install clean
 
 all: build
 
@@ -26,8 +31,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
-	@scripts/demo.sh $(BUILD)
+demo: configure
+	@cmake --build $(BUILD) --target demo_deps -j $(JOBS)
+	@python3 scripts/demo.py $(BUILD)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
@@ -44,6 +50,13 @@ tsan: setup
 
 check: test asan tsan
 
+fuzz: setup
+	@scripts/setup-deps.sh deps/debian-packages-fuzz.txt
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DLX_FUZZ=ON -DLX_SANITIZE=address >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 bench: build
 	@scripts/bench.sh $(BUILD)
 
@@ -51,4 +64,4 @@ install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -6,6 +6,7 @@
 
 #include "actions.h"
 #include "plat/host.h"
+#include "result_text.h"
 
 namespace lxview {
 namespace {
@@ -31,14 +32,14 @@ bool ClockRunner::Begin() {
     std::error_code ec;
     std::filesystem::create_directories(recording_.dir, ec);
     if (!std::filesystem::is_directory(recording_.dir, ec)) {
-      std::fprintf(stderr, "lxview: %s: cannot make the recording folder\n", recording_.dir.c_str());
+      ReportFailure(recording_.dir, "cannot make the recording folder");
       return false;
     }
   }
   if (!recording_.animation.empty()) {
     animation_ = std::make_unique<ApngWriter>();
     if (!animation_->Open(recording_.animation, plathost::ScreenWidth(), plathost::ScreenHeight())) {
-      std::fprintf(stderr, "lxview: %s: cannot write the animation\n", recording_.animation.c_str());
+      ReportFailure(recording_.animation, "the animation cannot be written");
       return false;
     }
   }
@@ -59,7 +60,7 @@ bool ClockRunner::WriteScreens(uint64_t upToMs) {
   // are copies of it.
   const std::string first = ScreenName(recording_.dir, next_);
   if (!recording_.dir.empty() && !plathost::SaveScreenPng(first)) {
-    std::fprintf(stderr, "lxview: %s: cannot write the screen\n", first.c_str());
+    ReportFailure(first, "the screen cannot be written");
     ok_ = false;
   }
   if (animation_ && !animation_->Add(plathost::ReadScreenRgb(), next_)) ok_ = false;
@@ -68,7 +69,10 @@ bool ClockRunner::WriteScreens(uint64_t upToMs) {
     std::error_code ec;
     std::filesystem::copy_file(first, ScreenName(recording_.dir, next_),
                                std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) ok_ = false;
+    if (ec) {
+      ReportFailure(ScreenName(recording_.dir, next_), "the screen cannot be written");
+      ok_ = false;
+    }
   }
   return ok_;
 }
@@ -81,7 +85,15 @@ void ClockRunner::Run(DWORD ms) {
   const uint64_t end = Elapsed() + ms;
   for (uint64_t now = Elapsed(); now < end; now = Elapsed()) {
     const uint64_t to = std::min(end, next_);
-    if (to > now) plathost::RunFor(static_cast<DWORD>(to - now));
+    if (to > now) {
+      // A handler that sleeps holds the window's thread while the clock
+      // moves: the times it passed get the screen it left, before the
+      // timers that fell due meanwhile run.
+      const uint64_t passing = next_;
+      if (!plathost::RunForUntil(static_cast<DWORD>(to - now), [&] { return Elapsed() > passing; })) {
+        WriteScreens(Elapsed() - 1);
+      }
+    }
     Record();
   }
 }
@@ -95,7 +107,7 @@ bool ClockRunner::Finish() {
   if (!recording_.On()) return true;
   Record();
   if (animation_ && !animation_->Close(next_)) {
-    std::fprintf(stderr, "lxview: %s: cannot write the animation\n", recording_.animation.c_str());
+    ReportFailure(recording_.animation, "the animation cannot be written");
     ok_ = false;
   }
   animation_.reset();

@@ -1,4 +1,4 @@
-// lxview slideshow FILE... [--open FILE] [--first I] [--effect N]
+// lxview slideshow FILE... [options] [--open FILE] [--first I] [--effect N]
 //   [--interval MS] [--do ACTIONS] [--record DIR] [--animation FILE]
 //   [--step MS] --out SHOT.png
 #include <cstdio>
@@ -12,8 +12,9 @@
 #include "commands.h"
 #include "host_setup.h"
 #include "host_window.h"
+#include "output.h"
 #include "plat/host.h"
-#include "utf8.h"
+#include "result_text.h"
 
 namespace lxview {
 namespace {
@@ -30,21 +31,45 @@ std::string AsGiven(const std::u16string &path, const std::vector<std::string> &
   return path.empty() ? std::string() : plathost::ToPosixPath(path);
 }
 
+// Opens the host's own picture and waits for its load; false, with the
+// reason on standard error, when it did not load.
+bool OpenHostPicture(const LxViewerApi &api, LXHANDLE handle, const std::string &file) {
+  const std::u16string path = DevicePathOf(file);
+  const int donesBefore = Events().loadDones;
+  api.OpenFile(handle, path.c_str());
+  uint32_t result = api.LastOpenResult(handle);
+  if (result == LX_OK) {
+    if (!plathost::PumpUntil([&] { return Events().loadDones > donesBefore; }, kLoadLimitMs)) {
+      ReportFailure(file, "the load did not end within " + std::to_string(kLoadLimitMs) + " ms");
+      return false;
+    }
+    result = Events().lastLoadResult;
+  }
+  if (result != LX_OK) ReportFailure(file, result);
+  return result == LX_OK;
+}
+
 }  // namespace
 
 int RunSlideshow(const Options &o) {
   if (o.files.empty() || o.out.empty()) {
-    std::fprintf(stderr, "usage: lxview slideshow FILE... [--open FILE] [--first I] [--effect N] [--interval MS] "
-                         "[--do ACTIONS] [--record DIR] [--animation FILE] [--step MS] --out SHOT.png\n");
+    std::fprintf(stderr, "lxview: slideshow needs at least one FILE and --out SHOT.png\n%s",
+                 Usage("slideshow").c_str());
     return kExitUsage;
+  }
+  for (const Action &action : o.actions) {
+    if (action.kind == Action::kButton) {
+      std::fprintf(stderr, "lxview: btn: not supported yet (the view has no skin buttons)\n");
+      return kExitUsage;
+    }
   }
   std::error_code ec;
   if (!o.skin.empty() && !std::filesystem::is_directory(o.skin, ec)) {
-    std::fprintf(stderr, "lxview: no skin folder %s\n", o.skin.c_str());
+    ReportFailure(o.skin, "no such skin folder");
     return kExitUsage;
   }
   PlatformSetup platform;
-  if (!platform.Init(o.width, o.height, o.memory, o.skin)) return kExitFailure;
+  if (!platform.Init(o.width, o.height, o.memory, o.skin, o.registry)) return kExitFailure;
   Component component;
   if (!component.Load()) return kExitFailure;
   const LxViewerApi &api = component.api();
@@ -66,24 +91,8 @@ int RunSlideshow(const Options &o) {
     return kExitFailure;
   }
   Settle();
-
-  bool opened = true;
-  if (!o.open.empty()) {
-    const std::u16string path = DevicePathOf(o.open);
-    const int donesBefore = Events().loadDones;
-    api.OpenFile(handle, path.c_str());
-    uint32_t load = api.LastOpenResult(handle);
-    if (load == LX_OK) {
-      load = plathost::PumpUntil([&] { return Events().loadDones > donesBefore; }, kLoadLimitMs)
-                 ? Events().lastLoadResult
-                 : LX_E_FAIL;
-    }
-    if (load != LX_OK) {
-      std::fprintf(stderr, "lxview: %s: the host's picture did not load (0x%08X)\n", o.open.c_str(), load);
-      opened = false;
-    }
-    Settle();
-  }
+  const bool opened = o.open.empty() || OpenHostPicture(api, handle, o.open);
+  Settle();
 
   std::vector<std::u16string> paths;
   for (const std::string &file : o.files) paths.push_back(DevicePathOf(file));
@@ -92,20 +101,22 @@ int RunSlideshow(const Options &o) {
   api.SetEffect(handle, o.effect);
   if (o.haveInterval) api.SetSliderTime(handle, o.interval);
   const uint32_t result = static_cast<uint32_t>(api.SliderShow(handle, list.data(), int(list.size()), o.first));
+  Settle();
   clock.Record();
 
   ActionRunner(api, handle, view, clock).Run(o.actions);
   const bool recorded = clock.Finish();
-
-  const bool saved = plathost::SaveScreenPng(o.out);
-  if (!saved) std::fprintf(stderr, "lxview: cannot write %s\n", o.out.c_str());
+  const bool saved = WritePng(o.out, [](const std::string &p) { return plathost::SaveScreenPng(p); });
 
   const HostEvents &events = Events();
-  std::printf("result=0x%08X stopped=%d\n", result, events.slideshowStops);
-  if (events.slideshowStops > 0) std::printf("stop=%s\n", AsGiven(events.lastStopPath, o.files, paths).c_str());
-  const std::string text = Utf8(plathost::WindowText(host));
-  if (!text.empty()) std::printf("text=%s\n", text.c_str());
-  std::fflush(stdout);
+  FILE *fields = FieldStream(o.out);
+  std::fprintf(fields, "result=0x%08X stopped=%d\n", result, events.slideshowStops);
+  if (events.slideshowStops > 0) {
+    std::fprintf(fields, "stop=%s\n", AsGiven(events.lastStopPath, o.files, paths).c_str());
+  }
+  const std::string text = HostText(host);
+  if (!text.empty()) std::fprintf(fields, "text=%s\n", text.c_str());
+  std::fflush(fields);
 
   api.UnInit(handle);
   DestroyWindow(host);

@@ -175,6 +175,28 @@ TEST_F(RecordTest, SlideshowTellsTheEnd) {
   EXPECT_EQ(nothing.lines[1], "stop=");
 }
 
+// Slide down (effect 2) brings the full-screen red picture in from 1000 ms,
+// two rows a step, to 2600 ms; the view then stands still for a second,
+// its thread asleep. The screens of that second show the red picture
+// whole; only at 3600 ms does the overdue tick bring the next picture,
+// whose transition starts by painting the background around it.
+TEST_F(RecordTest, ThePauseAfterATransitionIsRecordedAsItLooks) {
+  const LxviewRun run = Lxview("slideshow " + Quoted("green.bmp") + " " + Quoted("red.bmp") +
+                               " --effect 2 --interval 1000 --do wait:3700 --record " + Quoted("pause") +
+                               " --step 100 --out " + Quoted("pause.png"));
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Screen("pause", 900).At(120, 10), 0u);
+  EXPECT_EQ(Screen("pause", 900).At(120, 160), kGreen);
+  EXPECT_EQ(Screen("pause", 1800).At(120, 10), kRed);
+  EXPECT_EQ(Screen("pause", 1800).At(120, 200), kGreen);
+  for (int ms = 2600; ms < 3600; ms += 100) {
+    const Picture p = Screen("pause", ms);
+    EXPECT_EQ(p.At(120, 10), kRed) << ms;
+    EXPECT_EQ(p.At(120, 300), kRed) << ms;
+  }
+  EXPECT_EQ(Screen("pause", 3600).At(120, 10), 0u);
+}
+
 // The animation is a PNG whose image is the first screen, with one frame
 // control per frame as its animation control counts them.
 TEST_F(RecordTest, TheAnimationHoldsTheRecordedScreens) {

@@ -204,12 +204,25 @@ HBITMAP CTiffPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
 }
 
 uint32_t CTiffPhoto::GetFileInfo(LPCWSTR filePath, int *w, int *h) {
-  // Reads page 0 for its real size; the outputs stay untouched on failure.
+  // The real size of page 0; the outputs stay untouched on failure.
   if (!filePath || IsLoading()) return LX_E_FAIL;
   const int n = PathChars(filePath);
   if (n >= MAX_PATH) return LX_E_CANNOT_OPEN;
   std::memcpy(path, filePath, sizeof(WCHAR) * n);
   path[n] = 0;
+  // Our codec reads it from the page's directory alone when asked for no
+  // pixels; a codec that cannot do that has page 0 decoded instead.
+  char ansi[MAX_PATH];
+  if (library_.IsLoaded() && AnsiPath(ansi)) {
+    ZrInput input = {ansi, static_cast<uint32_t>(std::strlen(ansi))};
+    ZrTiffInfo info = {0, 0, 0};
+    if (library_.Entry<ZrTiffProcessFn>(kProcess)(nullptr, &input, nullptr, &info) == kZrOk &&
+        zr::WithinCaps(zr::PictureFormat::kTiff, info.width, info.height)) {
+      if (w) *w = info.width;
+      if (h) *h = info.height;
+      return LX_OK;
+    }
+  }
   ReadPage page;
   const uint32_t r = ReadPageData(0, 5, &page);
   if (r != LX_OK) return r;

@@ -29,9 +29,17 @@ PLATCXXAPI void AdvanceClock(DWORD milliseconds);
 // pumps the calling thread's messages after each step, so timers fire in
 // due order at their due times. On the real clock it pumps for that long.
 PLATCXXAPI void RunFor(DWORD milliseconds);
+// RunFor that returns as soon as stop() holds, checked after every message
+// it handles; what is due or queued then stays pending. A host that writes
+// the screen by time uses it to see the screen a handler left while it
+// held the clock (a Sleep on the manual clock moves it), before the timers
+// that fell due meanwhile run. False when stop() ended it early.
+PLATCXXAPI bool RunForUntil(DWORD milliseconds, const std::function<bool()> &stop);
 
 // Registry: loads the .reg file (a missing file starts empty) and persists
-// every later change to it. An empty path keeps the registry in memory.
+// every later change to it. False, with the reason as the last error and
+// nothing changed, for a file that is not a regular one or not registry
+// text (it is never written). An empty path keeps the registry in memory.
 PLATCXXAPI bool SetRegistryFile(const std::string &posixPath);
 // Empties the registry and stops persisting (the file is left as it is).
 PLATCXXAPI void ClearRegistry();
@@ -74,6 +82,10 @@ PLATCXXAPI bool SaveScreenRectPng(const std::string &posixPath, const RECT &rc);
 PLATCXXAPI bool SaveRgbPng(const std::string &posixPath, int width, int height, const uint8_t *rgb);
 // Contents of any bitmap as 8-bit RGB rows, top first.
 PLATCXXAPI bool ReadBitmapRgb(HBITMAP bmp, int *width, int *height, std::vector<uint8_t> *rgb);
+// Blits and stretches use the processor's best row kernels (AVX2 where it
+// has them) unless portableOnly is set; both give the same pixels. For
+// tests and benchmarks that check or measure each.
+PLATCXXAPI void UsePortableRowKernels(bool portableOnly);
 
 PLATCXXAPI std::u16string WindowText(HWND wnd);
 
