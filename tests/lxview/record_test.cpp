@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "bmp_writer.h"
+#include "image.h"
+
 namespace {
 
 constexpr uint32_t kRed = 0xF80000, kBlue = 0x0000F8, kGreen = 0x00FC00;
@@ -42,26 +45,7 @@ LxviewRun Lxview(const std::string &arguments) {
 
 // A 24-bit BMP of one colour (0xRRGGBB).
 bool WriteSolidBmp(const std::string &path, int w, int h, uint32_t rgb) {
-  const uint32_t row = ((24u * uint32_t(w) + 31) / 32) * 4;
-  std::vector<uint8_t> file(54 + size_t(row) * size_t(h), 0);
-  auto put = [&](size_t at, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) file[at + size_t(i)] = uint8_t(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put(2, uint32_t(file.size()), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, uint32_t(w), 4);
-  put(22, uint32_t(h), 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) put(54 + size_t(y) * row + size_t(x) * 3, rgb, 3);
-  }
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
-  return bool(out);
+  return pictures::WriteBmp(path, pictures::Solid(w, h, rgb));
 }
 
 // A PNG's pixels as 0xRRGGBB, row by row (an animated PNG gives its first

@@ -1,13 +1,15 @@
 #include "slideshow_fixture.h"
 
-#include <jpeglib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 
-#include "fixture_writers.h"
+#include "bmp_writer.h"
+#include "gif_writer.h"
+#include "image.h"
+#include "jpeg_writer.h"
+#include "png_writer.h"
+#include "tiff_writer.h"
 
 namespace slideshow_test {
 namespace {
@@ -18,60 +20,25 @@ uint8_t R(uint32_t c) { return uint8_t(c >> 16); }
 uint8_t G(uint32_t c) { return uint8_t(c >> 8); }
 uint8_t B(uint32_t c) { return uint8_t(c); }
 
-bool WriteSolidBmp(const std::string &path, int w, int h, uint32_t rgb) {
-  const uint32_t row = ((24u * uint32_t(w) + 31) / 32) * 4;
-  std::vector<uint8_t> file(54 + size_t(row) * size_t(h), 0);
-  auto put = [&](size_t at, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) file[at + size_t(i)] = uint8_t(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put(2, uint32_t(file.size()), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, uint32_t(w), 4);
-  put(22, uint32_t(h), 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) put(54 + size_t(y) * row + size_t(x) * 3, rgb, 3);  // blue, green, red
+// This process's folder for the files, removed at exit.
+class Folder {
+ public:
+  Folder() : path_(std::filesystem::temp_directory_path() / ("lx_slideshow_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path_);
   }
-  FILE *f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-  return std::fclose(f) == 0 && ok;
-}
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string File(const std::string &name) const { return (path_ / name).string(); }
 
-// A sequential 4:4:4 JPEG of one colour, so its rows arrive in bands.
-bool WriteSolidJpeg(const std::string &path, int w, int h, uint32_t rgb) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, f);
-  c.image_width = JDIMENSION(w);
-  c.image_height = JDIMENSION(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  jpeg_start_compress(&c, TRUE);
-  std::vector<JSAMPLE> line(size_t(w) * 3);
-  for (int x = 0; x < w; ++x) {
-    line[size_t(x) * 3] = R(rgb);
-    line[size_t(x) * 3 + 1] = G(rgb);
-    line[size_t(x) * 3 + 2] = B(rgb);
-  }
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW rows[1] = {line.data()};
-    jpeg_write_scanlines(&c, rows, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  return std::fclose(f) == 0;
+ private:
+  std::filesystem::path path_;
+};
+
+std::string InFolder(const std::string &name) {
+  static const Folder folder;
+  return folder.File(name);
 }
 
 std::string Extension(const std::string &name) {
@@ -82,30 +49,39 @@ std::string Extension(const std::string &name) {
 }  // namespace
 
 std::u16string SolidFile(const std::string &name, uint32_t rgb, int width, int height) {
-  const std::string path = fixtures::TempDir() + "/" + name;
+  const std::string path = InFolder(name);
   const std::string ext = Extension(name);
+  const pictures::Image image = pictures::Solid(width, height, rgb);
   bool ok = false;
-  if (ext == "bmp") ok = WriteSolidBmp(path, width, height, rgb);
-  if (ext == "jpg") ok = WriteSolidJpeg(path, width, height, rgb);
-  if (ext == "gif") ok = fixtures::WriteSolidGif(path, width, height, {{R(rgb), G(rgb), B(rgb), 0}});
-  if (ext == "png") ok = fixtures::WriteSolidPng(path, width, height, R(rgb), G(rgb), B(rgb), 255);
-  if (ext == "tif") ok = fixtures::WriteSolidTiff(path, {{width, height, R(rgb), G(rgb), B(rgb)}});
-  if (ext == "txt") ok = WriteSolidBmp(path, width, height, rgb);  // a picture under a name no class reads
+  if (ext == "bmp" || ext == "txt") ok = pictures::WriteBmp(path, image);  // .txt: a picture under a name no class reads
+  if (ext == "jpg") {
+    // Sequential and 4:4:4: rows arrive in bands and the colour stays close.
+    pictures::JpegOptions options;
+    options.quality = 100;
+    options.hSamp = options.vSamp = 1;
+    ok = pictures::WriteJpeg(path, image, options);
+  }
+  if (ext == "gif") {
+    pictures::GifAnimation gif{width, height, {rgb}, 0, false, {pictures::SolidGifFrame(width, height, 0, 0)}};
+    ok = pictures::WriteGif(path, gif);
+  }
+  if (ext == "png") ok = pictures::WritePng(path, image);
+  if (ext == "tif") ok = pictures::WriteTiff(path, {pictures::TiffPage{image}});
   EXPECT_TRUE(ok) << name;
   return plathost::ToDevicePath(path);
 }
 
 std::u16string MissingFile(const std::string &name) {
-  const std::string path = fixtures::TempDir() + "/" + name;
+  const std::string path = InFolder(name);
   unlink(path.c_str());
   return plathost::ToDevicePath(path);
 }
 
 std::u16string AnimatedGif(const std::string &name, const std::vector<uint32_t> &frames, int delayCs) {
-  std::vector<fixtures::GifFrame> solid;
-  for (uint32_t c : frames) solid.push_back({R(c), G(c), B(c), delayCs});
-  const std::string path = fixtures::TempDir() + "/" + name;
-  EXPECT_TRUE(fixtures::WriteSolidGif(path, 40, 30, solid)) << name;
+  pictures::GifAnimation gif{40, 30, frames, 0, false, {}};
+  for (size_t i = 0; i < frames.size(); ++i) gif.frames.push_back(pictures::SolidGifFrame(40, 30, uint8_t(i), delayCs));
+  const std::string path = InFolder(name);
+  EXPECT_TRUE(pictures::WriteGif(path, gif)) << name;
   return plathost::ToDevicePath(path);
 }
 
