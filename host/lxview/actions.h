@@ -12,15 +12,21 @@ namespace lxview {
 // Runs each action and lets the view settle after it (no load, no frame
 // step, no paint pending). Stylus actions are spaced on the clock so that
 // consecutive taps never make a double click. The clock moves only
-// through `clock`, which records the screen when asked to.
+// through `clock` (wait, hold and the spacing), which records the screen
+// when asked to.
 class ActionRunner {
  public:
   ActionRunner(const LxViewerApi &api, LXHANDLE handle, HWND view, ClockRunner &clock)
       : api_(api), handle_(handle), view_(view), clock_(clock) {}
-  void Run(const std::vector<Action> &actions);
+  // False when an action failed (a skin button that is missing or
+  // hidden), with a line on standard error; the actions after it are not
+  // run.
+  bool Run(const std::vector<Action> &actions);
 
  private:
-  void RunOne(const Action &action);
+  bool RunOne(const Action &action);
+  // Presses and releases the view's skin button of the command id.
+  bool PressButton(int id);
   // Advances the clock past the double-click time of the last stylus down.
   void SpaceStylus();
   void NoteDown();

@@ -42,13 +42,14 @@ const OptionSpec kOptions[] = {
     {"out", kOptOut, "FILE", "the PNG to write; - writes it to standard output (the fields then go to standard error)"},
     {"band-shot", kOptBandShot, "N:FILE",
      "also save the screen as it is when the Nth band of the picture has arrived (repeatable)"},
+    {"record", kOptRecord, "DIR",
+     "save the screen as DIR/tNNNNNNN.png every --step ms of the manual clock (from the start, while the clock runs)"},
+    {"animation", kOptAnimation, "FILE", "save the same screens as one animated PNG"},
+    {"step", kOptStep, "MS", "manual time between recorded screens (default 10)"},
     {"open", kOptOpen, "FILE", "open FILE as the host's own picture first and wait for its load"},
     {"first", kOptFirst, "I", "the index of the first picture (default 0)"},
     {"effect", kOptEffect, "N", "the transition: 0 none (effects: wipe down), 1 random, 2 to 12 (default 0)"},
     {"interval", kOptInterval, "MS", "zrLxSetSliderTime before the start (default: the component's 4000 ms)"},
-    {"record", kOptRecord, "DIR", "write the screen as DIR/tNNNNNNN.png every --step ms of the manual clock"},
-    {"animation", kOptAnimation, "FILE", "write the same screens as one animated PNG"},
-    {"step", kOptStep, "MS", "the recording's step (default 10)"},
 };
 
 const OptionSpec *FindOption(int id) {
@@ -82,6 +83,9 @@ bool CommandField(const std::vector<std::string> &f, Action *a) { return ParseCo
 bool IntField(const std::vector<std::string> &f, Action *a) { return ParseInt(f[0], &a->a); }
 bool DurationField(const std::vector<std::string> &f, Action *a) { return ParseInt(f[0], &a->a) && a->a >= 0; }
 bool TwoInts(const std::vector<std::string> &f, Action *a) { return ParseInt(f[0], &a->a) && ParseInt(f[1], &a->b); }
+bool PointAndDuration(const std::vector<std::string> &f, Action *a) {
+  return ParseInt(f[0], &a->a) && ParseInt(f[1], &a->b) && ParseInt(f[2], &a->c) && a->c >= 0;
+}
 
 const ActionSpec kActions[] = {
     {"in", 0, Action::kZoomIn, NoFields, "zrLxZoom (1)"},
@@ -92,8 +96,12 @@ const ActionSpec kActions[] = {
     {"drag", 2, Action::kDrag, TwoInts, "drag:DX:DY, the stylus from the view's centre by DX, DY"},
     {"dbltap", 0, Action::kDoubleTap, NoFields, "a double tap at the view's centre"},
     {"tap", 2, Action::kTap, TwoInts, "tap:X:Y, a tap at screen point X, Y"},
-    {"wait", 1, Action::kWait, DurationField, "wait:MS, the manual clock run for MS (timers fire only here)"},
-    {"btn", 1, Action::kButton, CommandField, "btn:in|out|one, press the view's skin button"},
+    {"hold", 3, Action::kHold, PointAndDuration,
+     "hold:X:Y:MS, the stylus down at screen point X, Y, the clock run for MS, up"},
+    {"wait", 1, Action::kWait, DurationField,
+     "wait:MS, the manual clock run for MS (timers fire only here and in hold)"},
+    {"btn", 1, Action::kButton, CommandField,
+     "btn:in|out|one, press and release the view's skin button (missing or hidden: a failure)"},
 };
 
 bool ParseAction(const std::string &item, Action *action) {
@@ -127,13 +135,13 @@ bool Store(int id, const std::string &value, Options *o, std::string *error) {
     case kOptRegistry: o->registry = value; break;
     case kOptOut: o->out = value; break;
     case kOptDo: ok = ParseActions(value, &o->actions, error); break;
+    case kOptRecord: ok = !(o->record = value).empty(); break;
+    case kOptStep: ok = ParseInt(value, &o->step) && o->step >= 1; break;
+    case kOptAnimation: o->animation = value; break;
     case kOptOpen: o->open = value; break;
     case kOptFirst: ok = ParseInt(value, &o->first); break;
     case kOptEffect: ok = ParseInt(value, &o->effect); break;
     case kOptInterval: ok = o->haveInterval = ParseInt(value, &o->interval); break;
-    case kOptRecord: o->record = value; break;
-    case kOptAnimation: o->animation = value; break;
-    case kOptStep: ok = ParseInt(value, &o->step) && o->step >= 1; break;
     case kOptBandShot: {
       BandShot shot;
       ok = ParseBandShot(value, &shot);

@@ -25,12 +25,14 @@ struct Action {
     kDrag,        // drag:DX:DY from the view's centre (a, b)
     kDoubleTap,   // dbltap at the view's centre
     kTap,         // tap:X:Y in screen coordinates (a, b)
+    kHold,        // hold:X:Y:MS: stylus down at X, Y (a, b), the clock run for MS (c), up
     kWait,        // wait:MS on the manual clock (a)
     kButton,      // btn:in|out|one: press a skin button (a = id)
   };
   Kind kind = kZoomIn;
   int a = 0;
   int b = 0;
+  int c = 0;
 };
 
 // A screenshot taken while a picture loads, when the view has shown this
@@ -60,7 +62,8 @@ struct Options {
   int effect = 0;
   bool haveInterval = false;
   int interval = 0;
-  // --record DIR, --animation FILE, --step MS (view, slideshow, effects)
+  // --record DIR, --animation FILE, --step MS (view, slideshow, effects):
+  // the screens while the clock runs
   std::string record;
   std::string animation;
   int step = 10;
@@ -85,13 +88,13 @@ enum OptionId {
   kOptDo,
   kOptOut,
   kOptBandShot,
+  kOptRecord,
+  kOptStep,
   kOptOpen,
   kOptFirst,
   kOptEffect,
   kOptInterval,
-  kOptRecord,
   kOptAnimation,
-  kOptStep,
 };
 const std::vector<CommandSpec> &Commands();
 // The row of the named command, or null.

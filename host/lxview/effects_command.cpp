@@ -40,7 +40,7 @@ int RunEffects(const Options &o) {
   clock.Record();
 
   // Stylus actions land on the demonstration window, which covers the host.
-  ActionRunner(api, handle, host, clock).Run(o.actions);
+  const bool acted = ActionRunner(api, handle, host, clock).Run(o.actions);
   const bool recorded = clock.Finish();
   const bool saved = WritePng(o.out, [](const std::string &p) { return plathost::SaveScreenPng(p); });
   api.EffectStop(handle);
@@ -51,7 +51,7 @@ int RunEffects(const Options &o) {
   std::fflush(fields);
   api.UnInit(handle);
   DestroyWindow(host);
-  return result == LX_OK && saved && recorded ? kExitOk : kExitFailure;
+  return result == LX_OK && acted && saved && recorded ? kExitOk : kExitFailure;
 }
 
 }  // namespace lxview

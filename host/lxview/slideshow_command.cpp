@@ -57,12 +57,6 @@ int RunSlideshow(const Options &o) {
                  Usage("slideshow").c_str());
     return kExitUsage;
   }
-  for (const Action &action : o.actions) {
-    if (action.kind == Action::kButton) {
-      std::fprintf(stderr, "lxview: btn: not supported yet (the view has no skin buttons)\n");
-      return kExitUsage;
-    }
-  }
   std::error_code ec;
   if (!o.skin.empty() && !std::filesystem::is_directory(o.skin, ec)) {
     ReportFailure(o.skin, "no such skin folder");
@@ -104,7 +98,7 @@ int RunSlideshow(const Options &o) {
   Settle();
   clock.Record();
 
-  ActionRunner(api, handle, view, clock).Run(o.actions);
+  const bool acted = ActionRunner(api, handle, view, clock).Run(o.actions);
   const bool recorded = clock.Finish();
   const bool saved = WritePng(o.out, [](const std::string &p) { return plathost::SaveScreenPng(p); });
 
@@ -120,7 +114,7 @@ int RunSlideshow(const Options &o) {
 
   api.UnInit(handle);
   DestroyWindow(host);
-  return result == LX_OK && opened && saved && recorded ? kExitOk : kExitFailure;
+  return result == LX_OK && opened && acted && saved && recorded ? kExitOk : kExitFailure;
 }
 
 }  // namespace lxview

@@ -23,12 +23,6 @@ int RunView(const Options &o) {
     std::fprintf(stderr, "lxview: view needs one FILE and --out SHOT.png\n%s", Usage("view").c_str());
     return kExitUsage;
   }
-  for (const Action &action : o.actions) {
-    if (action.kind == Action::kButton) {
-      std::fprintf(stderr, "lxview: btn: not supported yet (the view has no skin buttons)\n");
-      return kExitUsage;
-    }
-  }
   std::error_code ec;
   if (!o.skin.empty() && !std::filesystem::is_directory(o.skin, ec)) {
     ReportFailure(o.skin, "no such skin folder");
@@ -36,11 +30,12 @@ int RunView(const Options &o) {
   }
   PlatformSetup platform;
   if (!platform.Init(o.width, o.height, o.memory, o.skin, o.registry)) return kExitFailure;
+  // Recorded screens are named by the manual time since here.
+  ClockRunner clock(Recording{o.record, o.animation, o.step});
+  if (!clock.Begin()) return kExitFailure;
   Component component;
   if (!component.Load()) return kExitFailure;
   const LxViewerApi &api = component.api();
-  ClockRunner clock(Recording{o.record, o.animation, o.step});
-  if (!clock.Begin()) return kExitFailure;
 
   HWND host = CreateRecordingHostWindow(o.width, o.height);
   LXHANDLE handle = api.Init();
@@ -78,9 +73,9 @@ int RunView(const Options &o) {
   if (result != LX_OK && !timedOut) ReportFailure(file, result);
   ShootBands(nullptr, {});
   Settle();
-  clock.Record();
 
-  ActionRunner(api, handle, view, clock).Run(o.actions);
+  clock.Record();
+  const bool acted = ActionRunner(api, handle, view, clock).Run(o.actions);
   const bool recorded = clock.Finish();
 
   const bool saved = WritePng(o.out, [](const std::string &p) { return plathost::SaveScreenPng(p); });
@@ -97,7 +92,7 @@ int RunView(const Options &o) {
 
   api.UnInit(handle);
   DestroyWindow(host);
-  return result == LX_OK && saved && recorded && FailedBandShots() == 0 ? kExitOk : kExitFailure;
+  return result == LX_OK && saved && acted && recorded && FailedBandShots() == 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace lxview

@@ -94,6 +94,10 @@ ZRRESULT GetParameter(ZRHANDLE h, uint32_t id, void *out) {
     case kZrJpegWidth: *static_cast<int32_t *>(out) = sc.width; return kZrOk;
     case kZrJpegHeight: *static_cast<int32_t *>(out) = sc.height; return kZrOk;
     case kZrJpegDecodeKind: *static_cast<int32_t *>(out) = sc.decodeKind; return kZrOk;
+    case kZrJpegWorkingMemory:
+      if (!sc.answersWorkingMemory) return kZrUnsupported;
+      *static_cast<uint32_t *>(out) = sc.workingMemory;
+      return kZrOk;
     case kZrJpegPlanesParam: break;
     default: return kZrFailed;
   }

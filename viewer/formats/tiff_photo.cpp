@@ -189,7 +189,7 @@ int CTiffPhoto::Render() {
 }
 
 HBITMAP CTiffPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
-  if (!photo_frame::ThumbnailSizeOk(w, h) || !filePath || IsLoading()) return nullptr;
+  if (!photo_frame::ThumbnailSizeOk(zr::PictureFormat::kTiff, w, h) || !filePath || IsLoading()) return nullptr;
   const int n = PathChars(filePath);
   if (n >= MAX_PATH) return nullptr;
   std::memcpy(path, filePath, sizeof(WCHAR) * n);
@@ -197,8 +197,9 @@ HBITMAP CTiffPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
   ReadPage page;
   if (ReadPageData(0, 5, &page) != LX_OK) return nullptr;
   if (!TakePage(page)) return nullptr;
-  HBITMAP bmp = photo_frame::MakeThumbnail(reinterpret_cast<const BITMAPINFOHEADER *>(pictureHeader_.get()),
-                                           pageData_, true, page.width, page.height, w, h);
+  HBITMAP bmp = photo_frame::MakeThumbnail(zr::PictureFormat::kTiff,
+                                           reinterpret_cast<const BITMAPINFOHEADER *>(pictureHeader_.get()), pageData_,
+                                           true, page.width, page.height, w, h);
   Close();
   return bmp;
 }

@@ -84,17 +84,25 @@ LRESULT CWndPhotoView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return OnPhotoLoadDone(wp, lp);
     case WM_EFFECT_DONE:
       return OnEffectDone(wp);
+    case WM_VIEW_RUNTASK:
+      // The task may destroy this view: nothing of it is touched after.
+      if (auto *task = reinterpret_cast<ViewThreadTask *>(lp)) {
+        task->run(task->argument);
+        task->ran = true;
+      }
+      return 0;
     default:
       break;
   }
+  // The framework hands the zoom buttons' WM_DRAWITEM back to the buttons.
   return CWnd::WindowProc(msg, wp, lp);
 }
 
 LRESULT CWndPhotoView::OnCreate(WPARAM wp, LPARAM lp) {
   LRESULT result = CWnd::WindowProc(WM_CREATE, wp, lp);
   player_.Attach(m_hWnd);
-  // The skin and the zoom buttons join here; the default result stands
-  // whatever they do.
+  // The default result stands whatever the skin does.
+  if (result != -1) CreateZoomButtons();
   return result;
 }
 

@@ -105,15 +105,6 @@ void CWndPhotoView::LeaveFullSize() {
   if (slideshowOn_) StopSlideshowQuietly();
 }
 
-void CWndPhotoView::ShowZoomButtons() {
-  // The zoom buttons come with the skin; without a skin there are none.
-}
-
-void CWndPhotoView::HideZoomButtons() {
-  // A slideshow's start hides the zoom buttons the skin gave (they come
-  // with the skin); without a skin there are none.
-}
-
 void CWndPhotoView::WriteDragReadout(int dx, int dy) {
   WCHAR text[48];
   wsprintfW(text, 48, u"X: %d, Y: %d", dx, dy);

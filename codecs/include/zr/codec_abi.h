@@ -66,7 +66,13 @@ enum ZrJpegParam : uint32_t {
   kZrJpegHeight = 0x40000006,    // get: int32 full-resolution height
   kZrJpegMemory = 0x40400002,    // set: bytes the decoder may use
   kZrJpegThumbnail = 0x40400003, // set 1: Process delivers the file's own thumbnail
-  kZrJpegDecodeKind = 0x40400021 // get: int32, 0 band by band, 1 in one step
+  kZrJpegDecodeKind = 0x40400021, // get: int32, 0 band by band, 1 in one step
+  // get: uint32, the bytes a whole-picture decode needs beyond the planes
+  // at any divisor: a multi-scan file's coefficient buffers, which hold
+  // the whole picture at full resolution (saturated at 0xFFFFFFFF); 0 for
+  // a sequential file. Our own addition: a codec that refuses it needs
+  // nothing beyond the planes.
+  kZrJpegWorkingMemory = 0x40400022
 };
 
 typedef ZRRESULT (*ZrJpegInitFn)(ZRHANDLE *decoder);
