@@ -128,8 +128,8 @@ TEST(LxviewArgs, CommandLines) {
 
   // The slideshow's and the recording's options.
   Options show;
-  ASSERT_EQ(Parse({"slideshow", "a.bmp", "b.jpg", "--open", "h.gif", "--first=1", "--effect", "12", "--interval",
-                   "0", "--record", "frames", "--animation", "a.png", "--step", "250", "--out", "s.png"},
+  ASSERT_EQ(Parse({"slideshow", "a.bmp", "b.jpg", "--open", "h.gif", "--first=1", "--effect", "12", "--interval", "0",
+                   "--record", "frames", "--animation", "a.png", "--step", "250", "--out", "s.png"},
                   &show, &error),
             Parsed::kRun)
       << error;

@@ -103,8 +103,9 @@ std::string RecordTest::folder_;
 // the first transition starts at 100 ms and uncovers one row of A every
 // 10 ms; after its 320th step the next starts 200 ms later, bringing B.
 TEST_F(RecordTest, EffectsWipeDownByManualTime) {
-  const LxviewRun run = Lxview("effects " + Quoted("red.bmp") + " " + Quoted("blue.bmp") +
-                         " --effect 0 --do wait:3520 --record " + Quoted("wipe") + " --out " + Quoted("wipe.png"));
+  const LxviewRun run =
+      Lxview("effects " + Quoted("red.bmp") + " " + Quoted("blue.bmp") + " --effect 0 --do wait:3520 --record " +
+             Quoted("wipe") + " --out " + Quoted("wipe.png"));
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.lines[0], "result=0x00000000");
@@ -139,8 +140,8 @@ TEST_F(RecordTest, EffectsWipeDownByManualTime) {
 // an empty path.
 TEST_F(RecordTest, SlideshowTellsTheEnd) {
   const LxviewRun tapped = Lxview("slideshow " + Quoted("red.bmp") + " " + Quoted("notes.txt") + " " +
-                            Quoted("green.bmp") + " --interval 1000 --do wait:1500,tap:120:160 --record " +
-                            Quoted("show") + " --step 500 --out " + Quoted("show.png"));
+                                  Quoted("green.bmp") + " --interval 1000 --do wait:1500,tap:120:160 --record " +
+                                  Quoted("show") + " --step 500 --out " + Quoted("show.png"));
   ASSERT_EQ(tapped.exitCode, 0);
   ASSERT_EQ(tapped.lines.size(), 2u);
   EXPECT_EQ(tapped.lines[0], "result=0x00000000 stopped=1");
@@ -151,8 +152,8 @@ TEST_F(RecordTest, SlideshowTellsTheEnd) {
   EXPECT_EQ(Screen("show", 1500).At(120, 160), kGreen);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("show")), {}), 4);
 
-  const LxviewRun nothing = Lxview("slideshow " + Quoted("notes.txt") + " /tmp/x.pcx --do wait:4000 --out " +
-                             Quoted("nothing.png"));
+  const LxviewRun nothing =
+      Lxview("slideshow " + Quoted("notes.txt") + " /tmp/x.pcx --do wait:4000 --out " + Quoted("nothing.png"));
   ASSERT_EQ(nothing.exitCode, 0);
   ASSERT_EQ(nothing.lines.size(), 2u);
   EXPECT_EQ(nothing.lines[0], "result=0x00000000 stopped=1");
@@ -185,8 +186,8 @@ TEST_F(RecordTest, ThePauseAfterATransitionIsRecordedAsItLooks) {
 // control per frame as its animation control counts them.
 TEST_F(RecordTest, TheAnimationHoldsTheRecordedScreens) {
   const LxviewRun run = Lxview("effects " + Quoted("red.bmp") + " " + Quoted("blue.bmp") +
-                         " --effect 4 --do wait:1000 --step 20 --animation " + Quoted("slide.png") + " --out " +
-                         Quoted("slide_shot.png"));
+                               " --effect 4 --do wait:1000 --step 20 --animation " + Quoted("slide.png") + " --out " +
+                               Quoted("slide_shot.png"));
   ASSERT_EQ(run.exitCode, 0);
   Picture first;
   ASSERT_TRUE(ReadPng(Path("slide.png"), &first));

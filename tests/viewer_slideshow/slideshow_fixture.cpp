@@ -53,7 +53,8 @@ std::u16string SolidFile(const std::string &name, uint32_t rgb, int width, int h
   const std::string ext = Extension(name);
   const pictures::Image image = pictures::Solid(width, height, rgb);
   bool ok = false;
-  if (ext == "bmp" || ext == "txt") ok = pictures::WriteBmp(path, image);  // .txt: a picture under a name no class reads
+  if (ext == "bmp" || ext == "txt")
+    ok = pictures::WriteBmp(path, image);  // .txt: a picture under a name no class reads
   if (ext == "jpg") {
     // Sequential and 4:4:4: rows arrive in bands and the colour stays close.
     pictures::JpegOptions options;

@@ -39,19 +39,18 @@ TEST_P(Requests, AreTakenOnlyWhenTheyNameAList) {
   EXPECT_EQ(MakeSlideshow(paths, row.count, row.first).has_value(), row.valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Requests,
-                         testing::Values(RequestRow{"Whole", true, 3, 0, true}, RequestRow{"LastFirst", true, 3, 2, true},
-                                         RequestRow{"NoList", false, 3, 0, false},
-                                         RequestRow{"NoEntries", true, 0, 0, false},
-                                         RequestRow{"NegativeCount", true, -1, 0, false},
-                                         RequestRow{"FirstBelow", true, 3, -1, false},
-                                         RequestRow{"FirstPastTheEnd", true, 3, 3, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Requests,
+    testing::Values(RequestRow{"Whole", true, 3, 0, true}, RequestRow{"LastFirst", true, 3, 2, true},
+                    RequestRow{"NoList", false, 3, 0, false}, RequestRow{"NoEntries", true, 0, 0, false},
+                    RequestRow{"NegativeCount", true, -1, 0, false}, RequestRow{"FirstBelow", true, 3, -1, false},
+                    RequestRow{"FirstPastTheEnd", true, 3, 3, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A path that does not fit its entry would be cut into another file's
 // name; it becomes an empty entry instead, like a null path.
 TEST(SlideshowList, PathsThatDoNotFitAreEmptiedNotCut) {
-  const std::u16string fits = u"\\" + std::u16string(MAX_PATH - 6, u'a') + u".bmp";  // 259 characters
+  const std::u16string fits = u"\\" + std::u16string(MAX_PATH - 6, u'a') + u".bmp";     // 259 characters
   const std::u16string tooLong = u"\\" + std::u16string(MAX_PATH - 5, u'a') + u".bmp";  // 260
   ASSERT_EQ(fits.size(), size_t(MAX_PATH - 1));
   const LPCWSTR paths[] = {fits.c_str(), tooLong.c_str(), nullptr, u"\\d.png"};
@@ -132,11 +131,11 @@ TEST(SlideshowList, PaintingLeavesATransitionsPictureToTheEffect) {
     bool pictureIn;
     bool transition, paints;
   } rows[] = {
-      {0, true, 2, false, false, true},  // the first picture
-      {1, true, 2, false, true, false},  // loading, or the effect running
-      {1, true, 2, true, true, true},    // the effect has ended
-      {3, true, 0, false, false, true},  // no transition chosen
-      {3, true, 1, false, true, false},  // random
+      {0, true, 2, false, false, true},   // the first picture
+      {1, true, 2, false, true, false},   // loading, or the effect running
+      {1, true, 2, true, true, true},     // the effect has ended
+      {3, true, 0, false, false, true},   // no transition chosen
+      {3, true, 1, false, true, false},   // random
       {3, false, 2, false, false, true},  // the slideshow's first step, still off
   };
   for (const Row &r : rows) {

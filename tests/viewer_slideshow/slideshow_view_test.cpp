@@ -49,10 +49,10 @@ class SlideshowViewTest : public SlideshowTest {
 // before it on screen. The host hears no photo message, and a tap tells it
 // the picture on screen.
 TEST_F(SlideshowViewTest, AMixedListRunsToTheEndAndWraps) {
-  const std::vector<std::u16string> list = {
-      SolidFile("mixed_a.bmp", kRed),  SolidFile("mixed_b.jpg", kGreen),  SolidFile("mixed_c.txt", kWhite),
-      SolidFile("mixed_d.gif", kBlue), MissingFile("mixed_e.bmp"),        SolidFile("mixed_f.png", kYellow),
-      SolidFile("mixed_g.tif", kMagenta)};
+  const std::vector<std::u16string> list = {SolidFile("mixed_a.bmp", kRed),    SolidFile("mixed_b.jpg", kGreen),
+                                            SolidFile("mixed_c.txt", kWhite),  SolidFile("mixed_d.gif", kBlue),
+                                            MissingFile("mixed_e.bmp"),        SolidFile("mixed_f.png", kYellow),
+                                            SolidFile("mixed_g.tif", kMagenta)};
   zrLxSetSliderTime(handle_, 1000);
   ASSERT_TRUE(Start(list));
   ExpectCoveringTheHost();
@@ -211,8 +211,8 @@ TEST_F(SlideshowViewTest, RefusedStartsChangeNothingAndTheHostsAnimationResumes)
     const char *name;
     LPCWSTR *paths;
     int count, first;
-  } refusals[] = {{"NoList", nullptr, 1, 0}, {"NoEntries", one, 0, 0}, {"FirstBelow", one, 1, -1},
-                  {"FirstPastTheEnd", one, 1, 1}};
+  } refusals[] = {
+      {"NoList", nullptr, 1, 0}, {"NoEntries", one, 0, 0}, {"FirstBelow", one, 1, -1}, {"FirstPastTheEnd", one, 1, 1}};
   for (const Refusal &r : refusals) {
     zrLxSliderShow(handle_, r.paths, r.count, r.first);
     EXPECT_FALSE(View()->SlideshowOn()) << r.name;

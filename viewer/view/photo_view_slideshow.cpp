@@ -107,8 +107,7 @@ void CWndPhotoView::StartTransition() {
     Invalidate(FALSE);
     return;
   }
-  effect_->Init(m_hWnd, picture.left, picture.top, picture.right - picture.left, picture.bottom - picture.top,
-                bitmap);
+  effect_->Init(m_hWnd, picture.left, picture.top, picture.right - picture.left, picture.bottom - picture.top, bitmap);
   effect_->Start(kEffectStepInterval);
   effectRunning_ = true;
 }

@@ -24,10 +24,10 @@ constexpr DWORD kMinSlideshowInterval = 10;
 
 struct SlideshowState {
   std::vector<SlidePath> list;
-  int32_t index = 0;       // the entry to show next
-  int32_t counter = 0;     // pictures that finished loading since the start
-  int32_t loading = -1;    // the entry the slideshow photo holds; -1 none
-  int32_t shown = -1;      // the entry whose picture is on screen; -1 none
+  int32_t index = 0;     // the entry to show next
+  int32_t counter = 0;   // pictures that finished loading since the start
+  int32_t loading = -1;  // the entry the slideshow photo holds; -1 none
+  int32_t shown = -1;    // the entry whose picture is on screen; -1 none
   // The slideshow photo's picture is on screen: no transition is still to
   // come or under way for it, so painting may draw it.
   bool pictureIn = false;
