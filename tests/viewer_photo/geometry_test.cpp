@@ -115,6 +115,16 @@ TEST(LayoutWorkedExample, FittedSideBelowOnePixelBecomesOne) {
   EXPECT_GE(none.bufferHeight, 1);
 }
 
+TEST(LayoutWorkedExample, OrdinaryPortraitKeepsTheWidthZoom) {
+  // 479 x 641 in 240 x 320: 239 columns rounded up to 240, zoom 240 / 479;
+  // the picture is shown 321 rows tall in its 320-row buffer, as the
+  // width's rounding always allows.
+  const PhotoGeometry g = Fit(479, 641, 240, 320, 0);
+  EXPECT_EQ(g.bufferWidth, 240);
+  EXPECT_EQ(g.bufferHeight, 320);
+  EXPECT_DOUBLE_EQ(g.zoom, 240.0 / 479);
+}
+
 TEST(LayoutWorkedExample, ProductsDoNotWrapIn32Bits) {
   // W x ah = 9,000,000,000 and H x aw = 8,000,000,000 both wrap 32 bits.
   const PhotoGeometry g = Fit(3000000, 2000000, 4000, 3000, 0);
@@ -135,6 +145,7 @@ const Case kCases[] = {
     {"pic3x7_in240x320", 3, 7, 240, 320},         {"pic641x479_in240x320", 641, 479, 240, 320},
     {"pic1x5000_in240x320", 1, 5000, 240, 320},   {"pic641x479_in320x240", 641, 479, 320, 240},
     {"pic3x7_in101x67", 3, 7, 101, 67},           {"pic4000x3000_in800x480", 4000, 3000, 800, 480},
+    {"pic479x641_in240x320", 479, 641, 240, 320},
     // Thin: beyond any window one way, a few pixels the other.
     {"pic65535x1_in240x320", 65535, 1, 240, 320}, {"pic1x65535_in240x320", 1, 65535, 240, 320},
     {"pic100000x10_in240x320", 100000, 10, 240, 320}, {"pic100000x100_in240x320", 100000, 100, 240, 320},
@@ -169,17 +180,18 @@ TEST_P(LayoutTable, FitShowsTheWholePictureCentredInTheWindow) {
   EXPECT_LE(g.bufferHeight, ah + 3);
   EXPECT_TRUE(g.bufferWidth >= aw || g.bufferHeight >= ah - 1 || g.bufferWidth <= 4);
   // The zoom is the buffer width rounded up to whole words over the
-  // picture's width, unless that would show the picture taller than its
-  // buffer (a picture a few pixels wide): then the buffer height over its
-  // height. Either way the whole picture is inside the buffer.
+  // picture's width; that may show the picture a few rows taller than its
+  // buffer. Only where it would lose more than a sixteenth of the picture
+  // (a picture a few pixels wide) is it the buffer height over its height.
   const double byWidth = double(g.bufferWidth) / c.width;
-  if (std::trunc(byWidth * c.height) <= g.bufferHeight) {
+  const double rowsByWidth = std::trunc(byWidth * c.height);
+  if (rowsByWidth - g.bufferHeight <= rowsByWidth / 16) {
     EXPECT_DOUBLE_EQ(g.zoom, byWidth);
   } else {
     EXPECT_DOUBLE_EQ(g.zoom, double(g.bufferHeight) / c.height);
   }
   EXPECT_LE(std::trunc(g.zoom * c.width), g.bufferWidth);
-  EXPECT_LE(std::trunc(g.zoom * c.height), g.bufferHeight);
+  EXPECT_LE(std::trunc(g.zoom * c.height), g.bufferHeight + g.bufferHeight / 15 + 1);
   const PhotoRect r = ImageRectOf(g);
   EXPECT_EQ(r.left, std::max(0, (c.cw - (r.right - r.left)) / 2));
   EXPECT_EQ(r.top, std::max(0, (c.ch - (r.bottom - r.top)) / 2));

@@ -33,6 +33,15 @@ int32_t RoundedHeight(int64_t bh, bool straight) {
   return static_cast<int32_t>(straight ? (bh + 1) & ~int64_t(1) : (bh + 3) & ~int64_t(3));
 }
 
+// Whether a fitted picture shown `shownRows` tall (its height times the
+// zoom) loses more than a sixteenth of itself below a buffer `bufferRows`
+// tall. The width's rounding to whole words adds at most three columns,
+// which costs a picture fitted 48 or more columns wide less than that.
+bool FitHidesTooMuch(double shownRows, int32_t bufferRows) {
+  const double shown = std::trunc(shownRows);
+  return shown > double(bufferRows) && shown - double(bufferRows) > shown / 16;
+}
+
 // The picture pixel under the window's centre, in the geometry as it is
 // (before the step). False for a fit or an unknown rotation, which have
 // no centre to keep; column and row 0 are points like any other, so a
@@ -134,12 +143,14 @@ void LayoutGeometry(PhotoGeometry &g, uint32_t width, uint32_t height, int cw, i
     bw = ClampSide(bw);
     bh = ClampSide(bh);
     g.zoom = double(RoundedWidth(bw)) / Wd;
-    // The zoom comes from the buffer width rounded up to whole words. For a
-    // picture a few pixels wide that would make it taller than its buffer
-    // (a 1 x 65535 picture at 400 %, its top 80 rows shown): a fitted
-    // picture is shown whole, so there the zoom comes from the height.
+    // The zoom comes from the buffer width rounded up to whole words, which
+    // shows an ordinary picture a row or two taller than its buffer. For a
+    // picture only a few pixels wide the rounding dominates (a 1 x 65535
+    // picture at 400 %, its top 80 rows shown): where more than a sixteenth
+    // of the picture would be lost, a fitted picture is shown whole and the
+    // zoom comes from the height.
     const int32_t shownHeight = RoundedHeight(bh, straight);
-    if (std::trunc(g.zoom * Hd) > double(shownHeight)) g.zoom = double(shownHeight) / Hd;
+    if (FitHidesTooMuch(g.zoom * Hd, shownHeight)) g.zoom = double(shownHeight) / Hd;
     g.sourceX = g.sourceY = 0;
     g.scrollX = g.scrollY = 0;
   } else {
