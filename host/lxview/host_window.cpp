@@ -72,32 +72,14 @@ HWND CreateRecordingHostWindow(int width, int height) {
 const HostEvents &Events() { return events; }
 
 std::string HostText(HWND host) {
-  std::string text;
-  const std::u16string wide = plathost::WindowText(host);
-  for (size_t i = 0; i < wide.size(); ++i) {
-    char32_t c = wide[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;  // an unpaired half
-    }
-    if (c < 0x80) {
-      text.push_back(char(c));
-    } else if (c < 0x800) {
-      text.push_back(char(0xC0 | (c >> 6)));
-      text.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      text.push_back(char(0xE0 | (c >> 12)));
-      text.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      text.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-      text.push_back(char(0xF0 | (c >> 18)));
-      text.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-      text.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      text.push_back(char(0x80 | (c & 0x3F)));
-    }
-  }
-  return text;
+  // The platform's UTF-8 conversion: a lone surrogate becomes U+FFFD.
+  const std::u16string text = plathost::WindowText(host);
+  if (text.empty()) return std::string();
+  const int length = static_cast<int>(text.size());
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), bytes, nullptr, nullptr);
+  return out;
 }
 
 void ShootBands(HWND view, std::vector<BandShot> list) {
