@@ -58,8 +58,17 @@ struct Options {
   int jobs = 0;        // thumb: thumbnails made at once; 0: one per core
   std::vector<Action> actions;
   std::vector<BandShot> bandShots;
-  std::string record;  // --record DIR: frames while the clock runs
-  int step = 10;       // --step MS between recorded frames
+  // slideshow and effects
+  std::string open;  // slideshow --open: the host's own picture first
+  int first = 0;
+  int effect = 0;
+  bool haveInterval = false;
+  int interval = 0;
+  // --record DIR, --animation FILE, --step MS (view, slideshow, effects):
+  // the screens while the clock runs
+  std::string record;
+  std::string animation;
+  int step = 10;
 };
 
 // The commands lxview knows, in the order --help lists them.
@@ -85,6 +94,11 @@ enum OptionId {
   kOptJobs,
   kOptRecord,
   kOptStep,
+  kOptOpen,
+  kOptFirst,
+  kOptEffect,
+  kOptInterval,
+  kOptAnimation,
 };
 const std::vector<CommandSpec> &Commands();
 // The row of the named command, or null.
