@@ -170,8 +170,7 @@ bool DecodeJob::SetUpRaw(jpeg_decompress_struct *c) {
   if (!grey_) {
     const jpeg_component_info *comp = c->comp_info;
     rawDivX = (comp[0].h_samp_factor * comp[0].DCT_scaled_size) / (comp[1].h_samp_factor * comp[1].DCT_scaled_size);
-    chromaDivY_ =
-        (comp[0].v_samp_factor * comp[0].DCT_scaled_size) / (comp[1].v_samp_factor * comp[1].DCT_scaled_size);
+    chromaDivY_ = (comp[0].v_samp_factor * comp[0].DCT_scaled_size) / (comp[1].v_samp_factor * comp[1].DCT_scaled_size);
     if (rawDivX < 1 || chromaDivY_ < 1) return false;
   }
   // Where libjpeg's rows are the planes' rows, it writes them there itself

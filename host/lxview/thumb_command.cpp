@@ -66,7 +66,8 @@ int RunOne(const Options &o, const LxViewerApi &api) {
   Thumbnail t = MakeThumbnail(api, handle, o.files[0], o.width, o.height);
   api.UnInit(handle);
   if (!t.made) std::fprintf(stderr, "%s\n", t.failure.c_str());
-  if (t.made && !WritePng(o.out, [&](const std::string &p) { return plathost::SaveRgbPng(p, t.width, t.height, t.rgb.data()); }))
+  if (t.made &&
+      !WritePng(o.out, [&](const std::string &p) { return plathost::SaveRgbPng(p, t.width, t.height, t.rgb.data()); }))
     t.made = false;
   PrintResult(FieldStream(o.out), t);
   return t.made ? kExitOk : kExitFailure;

@@ -44,20 +44,19 @@ TEST_P(InPlace, FillsThePlanesAsTheGatherDoes) {
 
 // Odd sizes put decoded junk past the picture in the last block column and
 // row, which the direct decode must replace by the repeated edge.
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, InPlace,
-    testing::Values(InPlaceCase{"yuv420_641x479", Sized(641, 479), 1, -1},
-                    InPlaceCase{"yuv420_17x13", Sized(17, 13), 1, -1},
-                    InPlaceCase{"yuv420_1001x75_by2", Sized(1001, 75), 2, -1},
-                    InPlaceCase{"yuv420_203x99_by8", Sized(203, 99), 8, -1},
-                    InPlaceCase{"yuv420_517x333_by16", Sized(517, 333), 16, -1},
-                    InPlaceCase{"yuv420_as_420_by2", Sized(203, 99), 2, 3},
-                    InPlaceCase{"yuv422_203x99", Sized(203, 99, 2, 1), 1, -1},
-                    InPlaceCase{"yuv440_203x99_by4", Sized(203, 99, 1, 2), 4, -1},
-                    InPlaceCase{"yuv444_203x99", Sized(203, 99, 1, 1), 1, -1},
-                    InPlaceCase{"grey_161x97", Grey(Sized(161, 97)), 1, -1},
-                    InPlaceCase{"grey_161x97_by2", Grey(Sized(161, 97)), 2, -1},
-                    InPlaceCase{"progressive_241x161", Progressive(Sized(241, 161)), 1, -1}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, InPlace,
+                         testing::Values(InPlaceCase{"yuv420_641x479", Sized(641, 479), 1, -1},
+                                         InPlaceCase{"yuv420_17x13", Sized(17, 13), 1, -1},
+                                         InPlaceCase{"yuv420_1001x75_by2", Sized(1001, 75), 2, -1},
+                                         InPlaceCase{"yuv420_203x99_by8", Sized(203, 99), 8, -1},
+                                         InPlaceCase{"yuv420_517x333_by16", Sized(517, 333), 16, -1},
+                                         InPlaceCase{"yuv420_as_420_by2", Sized(203, 99), 2, 3},
+                                         InPlaceCase{"yuv422_203x99", Sized(203, 99, 2, 1), 1, -1},
+                                         InPlaceCase{"yuv440_203x99_by4", Sized(203, 99, 1, 2), 4, -1},
+                                         InPlaceCase{"yuv444_203x99", Sized(203, 99, 1, 1), 1, -1},
+                                         InPlaceCase{"grey_161x97", Grey(Sized(161, 97)), 1, -1},
+                                         InPlaceCase{"grey_161x97_by2", Grey(Sized(161, 97)), 2, -1},
+                                         InPlaceCase{"progressive_241x161", Progressive(Sized(241, 161)), 1, -1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

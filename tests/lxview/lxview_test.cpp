@@ -231,9 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
 // form makes; exit 1 because one failed.
 TEST_F(LxviewTest, ThumbnailBatch) {
   const std::string dir = Temp("batch");
-  RunResult run = Run("thumb rgb24_17x13.bmp bad_magic.bmp photo_1600x1200.jpg "
-                      "topdown_rgb24_17x13.bmp other/rgb24_17x13.bmp --size 40x30 --jobs 3 --out-dir '" +
-                      dir + "'");
+  RunResult run =
+      Run("thumb rgb24_17x13.bmp bad_magic.bmp photo_1600x1200.jpg "
+          "topdown_rgb24_17x13.bmp other/rgb24_17x13.bmp --size 40x30 --jobs 3 --out-dir '" +
+          dir + "'");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out,
             "result=ok width=40 height=30\nresult=fail\nresult=ok width=40 height=30\n"

@@ -266,8 +266,8 @@ TEST_P(BlendModel, MatchesThePlainModel) {
     bool smaller;
     uint8_t global;
   };
-  for (const Kind k : {Kind{24, false, 255}, Kind{24, true, 255}, Kind{24, false, 200}, Kind{8, false, 255},
-                       Kind{8, true, 90}}) {
+  for (const Kind k :
+       {Kind{24, false, 255}, Kind{24, true, 255}, Kind{24, false, 200}, Kind{8, false, 255}, Kind{8, true, 90}}) {
     for (int w : {1, 2, 3, 15, 16, 17, 31, 32, 33, 67, 200}) {
       Recipe r = RandomFrame(uint32_t(w * 31 + k.bits), k.bits, w, 3, k.smaller);
       r.globalAlpha = k.global;
@@ -283,7 +283,8 @@ TEST_P(BlendModel, MatchesThePlainModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, BlendModel, ::testing::Values(composite::Kernels::kBest, composite::Kernels::kPortable),
+INSTANTIATE_TEST_SUITE_P(Kernels, BlendModel,
+                         ::testing::Values(composite::Kernels::kBest, composite::Kernels::kPortable),
                          [](const auto &info) {
                            return std::string(info.param == composite::Kernels::kBest ? "Best" : "Portable");
                          });

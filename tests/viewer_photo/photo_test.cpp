@@ -34,8 +34,8 @@ class TestPhoto : public CPhotoBase {
   using CPhotoBase::cycleDone;
   using CPhotoBase::empty;
   using CPhotoBase::loadFailed;
-  using CPhotoBase::ready;
   using CPhotoBase::MarkRowsChanged;
+  using CPhotoBase::ready;
 
   // The fitting layout and render a format's Decode ends with.
   bool CommonTailForTest(double factor) { return LayoutAndRender(factor); }

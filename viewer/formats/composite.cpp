@@ -181,8 +181,8 @@ void Blend(const FrameView &f, int width, int height, uint32_t background, uint8
     uint8_t *dst = out + static_cast<uint64_t>(y) * outStride;
     if (fastRows && y < frameH) {
       rowKernel(f.pixels + static_cast<uint64_t>(y) * inStride,
-                f.alpha + static_cast<uint64_t>(y) * static_cast<uint64_t>(width), width, bgRow.data(),
-                alpha3.data(), dst);
+                f.alpha + static_cast<uint64_t>(y) * static_cast<uint64_t>(width), width, bgRow.data(), alpha3.data(),
+                dst);
       continue;
     }
     const uint8_t *alphaRow = f.alpha ? f.alpha + static_cast<uint64_t>(y) * static_cast<uint64_t>(width) : nullptr;

@@ -146,7 +146,7 @@ int CPhotoBase::RotateBuffer() {
   const uint64_t srcStride = zr::DibRowBytes(bitsPerPixel, bufferWidth);
   const uint64_t dstStride = zr::DibRowBytes(bitsPerPixel, quarter ? bufferHeight : bufferWidth);
   const bool turned = RotatePixels(displayBuffer.get(), displayBuffer.size(), srcStride, bufferWidth, bufferHeight,
-                                  bitsPerPixel, rotation, rotationBuffer.get(), rotationBuffer.size(), dstStride);
+                                   bitsPerPixel, rotation, rotationBuffer.get(), rotationBuffer.size(), dstStride);
   MarkAllRowsChanged();
   return turned ? 1 : 0;
 }
@@ -158,8 +158,7 @@ bool CPhotoBase::RefreshDrawnBitmap(HDC dc, BITMAPINFOHEADER *h, const ByteBlock
   const uint8_t *headerBytes = displayHeader.get();
   const size_t headerSize = static_cast<size_t>(displayHeader.size());
   const bool kept = bitmap && bitmapFromDraw_ && drawnBits_ != nullptr && drawnTurned_ == turned &&
-                    drawnHeader_.size() == headerSize &&
-                    std::memcmp(drawnHeader_.data(), headerBytes, headerSize) == 0;
+                    drawnHeader_.size() == headerSize && std::memcmp(drawnHeader_.data(), headerBytes, headerSize) == 0;
   if (!kept) {
     bitmap.Reset();
     bitmapFromDraw_ = false;
