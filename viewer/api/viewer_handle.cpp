@@ -40,6 +40,7 @@ HWND CViewerHandle::CreateView(HWND parent, int x, int y, int width, int height,
     if (!view_) return nullptr;
   }
   view_->SetBackColor(background, FALSE);
+  view_->SetHonourOrientation(honourOrientation_);
   const RECT rect = {x, y, x + width, y + height};
   if (!view_->CreateView(parent, rect)) return nullptr;
   return view_->m_hWnd;
@@ -68,6 +69,7 @@ uint32_t CViewerHandle::OpenFile(LPCWSTR path) {
   CPhotoBase *photo = CreatePhoto(PhotoTypeFromPath(path), view_->m_hWnd, &failure);
   if (!photo) return result = failure;
   photo->SetOwnerView(view_);
+  photo->SetHonourOrientation(honourOrientation_);
   photo_ = photo;
   view_->SetPhoto(photo);
   return result = photo->Open(path);
@@ -109,8 +111,17 @@ int CViewerHandle::CanZoomOut() { return photo_ ? photo_->CanZoomOut() : 0; }
 
 CPhotoBase *CViewerHandle::CreateTemporaryPhoto(LPCWSTR path, uint32_t *failure) {
   CPhotoBase *photo = CreatePhoto(PhotoTypeFromPath(path), ViewWindow(), failure);
-  if (photo) photo->SetOwnerView(view_);
+  if (photo) {
+    photo->SetOwnerView(view_);
+    photo->SetHonourOrientation(honourOrientation_);
+  }
   return photo;
+}
+
+void CViewerHandle::SetHonourOrientation(bool honour) {
+  honourOrientation_ = honour;
+  // The view makes the slideshow's photos itself.
+  if (view_) view_->SetHonourOrientation(honour);
 }
 
 HBITMAP CViewerHandle::GetThumbNail(LPCWSTR path, int width, int height) {

@@ -72,6 +72,10 @@ class CWndPhotoView : public CWnd {
   void SetEffectIndex(int index) { effectIndex_ = index; }
   int EffectIndex() const { return effectIndex_; }
   bool SlideshowOn() const { return slideshowOn_; }
+  // Whether the slideshow's photos are shown upright by their file's
+  // orientation (CPhotoBase::SetHonourOrientation); the handle's setting.
+  void SetHonourOrientation(bool honour) { honourOrientation_ = honour; }
+  bool HonoursOrientation() const { return honourOrientation_; }
 
   bool FullSizeOn() const { return fullSizeOn_; }
   const RECT &SavedRect() const { return savedRect_; }
@@ -136,4 +140,5 @@ class CWndPhotoView : public CWnd {
   bool fullSizeOn_ = false;
   WCHAR lastSlideshowFile_[MAX_PATH] = {};
   int32_t oneToOne_ = 0;
+  bool honourOrientation_ = false;
 };

@@ -66,7 +66,11 @@ enum ZrJpegParam : uint32_t {
   kZrJpegHeight = 0x40000006,    // get: int32 full-resolution height
   kZrJpegMemory = 0x40400002,    // set: bytes the decoder may use
   kZrJpegThumbnail = 0x40400003, // set 1: Process delivers the file's own thumbnail
-  kZrJpegDecodeKind = 0x40400021 // get: int32, 0 band by band, 1 in one step
+  kZrJpegDecodeKind = 0x40400021, // get: int32, 0 band by band, 1 in one step
+  // get: int32, the file's orientation (EXIF IFD0 tag 0x0112, 1 to 8; 1
+  // when it has none or it cannot be read). Ours beside the device's ids:
+  // a codec that refuses it is taken to have pictures stored upright.
+  kZrJpegOrientation = 0x40400030
 };
 
 typedef ZRRESULT (*ZrJpegInitFn)(ZRHANDLE *decoder);
@@ -172,3 +176,8 @@ typedef ZRRESULT (*ZrTiffProcessFn)(ZRHANDLE decoder, ZrInput *input, uint8_t **
 // less = failure); writes the page count.
 typedef int32_t (*ZrTiffGetMemoryLenAndPageFn)(const char *ansiPath, int32_t *pageCount);
 typedef void (*ZrTiffReleaseDataFn)(uint8_t *pageData);
+// Ours beside the device's five (optional: a codec without it delivers
+// pages to be shown as they are): the orientation, as an EXIF/TIFF
+// orientation value 1 to 8, that page pageIndex still needs as Process
+// delivers it (1: upright as delivered); 0 when the page cannot be read.
+typedef int32_t (*ZrTiffGetOrientationFn)(const char *ansiPath, int32_t pageIndex);

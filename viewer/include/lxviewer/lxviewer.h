@@ -49,6 +49,19 @@ LXAPI int zrLxUnInit(LXHANDLE h);
 // of the refusal (0x80000005 unsupported extension, 0x80000007 no view...).
 // 0x80000001 for a null or destroyed handle.
 LXAPI uint32_t lxHostLastOpenResult(LXHANDLE h);
+// Photos the right way up. With honour nonzero, every photo the handle
+// opens afterwards (zrLxOpenFile, the slideshow's pictures, zrLxGetThumbNail
+// and zrLxGetFileInfo) is shown upright by the orientation its file
+// records: a JPEG's EXIF orientation (the embedded thumbnail takes it too)
+// or a TIFF page's Orientation tag, all eight values, the mirrored ones
+// included. Sizes are then the upright picture's (zrLxGetPhotoSize,
+// zrLxGetFileInfo), zrLxRotate turns from the upright picture, and zoom,
+// pan and one to one work on it as on a picture stored upright. A missing,
+// damaged or out-of-range tag means "as stored". With 0 (the default),
+// pictures are shown as stored, as on the device. The photo already open
+// keeps how it was opened. Returns 0, or 0x80000001 for a null or
+// destroyed handle.
+LXAPI uint32_t lxHostSetOrientation(LXHANDLE h, int honour);
 
 // Messages the view sends to its parent (numbers as on the device).
 #define WM_PHOTO_LOADSTART (WM_USER + 200)
@@ -93,6 +106,7 @@ struct LxViewerApi {
   decltype(&zrLxGetFileInfo) GetFileInfo = nullptr;
   decltype(&zrLxUnInit) UnInit = nullptr;
   decltype(&lxHostLastOpenResult) LastOpenResult = nullptr;
+  decltype(&lxHostSetOrientation) SetOrientation = nullptr;
 
   // True when every entry point was found.
   bool Resolve(HMODULE module) {
@@ -121,6 +135,7 @@ struct LxViewerApi {
     get(GetFileInfo, u"zrLxGetFileInfo");
     get(UnInit, u"zrLxUnInit");
     get(LastOpenResult, u"lxHostLastOpenResult");
+    get(SetOrientation, u"lxHostSetOrientation");
     return ok;
   }
 };
