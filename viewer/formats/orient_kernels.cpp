@@ -28,13 +28,31 @@ void MirrorRow1(const uint8_t *s, int n, uint8_t *d) {
   for (; i < n; ++i) d[i] = s[n - 1 - i];
 }
 
-// One row mirrored, three bytes a sample.
+// One row mirrored, three bytes a sample: four samples (twelve bytes) a
+// step through two registers, then one at a time.
 void MirrorRow3(const uint8_t *s, int n, uint8_t *d) {
-  const uint8_t *p = s + size_t(n - 1) * 3;
-  for (int i = 0; i < n; ++i, p -= 3, d += 3) {
-    d[0] = p[0];
-    d[1] = p[1];
-    d[2] = p[2];
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    // Source samples n-4-i .. n-1-i, the last one first in the target.
+    const uint8_t *p = s + size_t(n - 4 - i) * 3;
+    uint64_t lo;
+    uint32_t hi;
+    std::memcpy(&lo, p, 8);
+    std::memcpy(&hi, p + 8, 4);
+    // Samples A B C D (A at the lowest address) become D C B A.
+    const uint64_t a = lo & 0xFFFFFF, b = (lo >> 24) & 0xFFFFFF;
+    const uint64_t c = (lo >> 48) | (uint64_t(hi & 0xFF) << 16), dd = hi >> 8;
+    const uint64_t out = dd | (c << 24) | (b << 48);
+    const uint32_t tail = uint32_t(b >> 16) | uint32_t(a << 8);
+    std::memcpy(d + size_t(i) * 3, &out, 8);
+    std::memcpy(d + size_t(i) * 3 + 8, &tail, 4);
+  }
+  for (; i < n; ++i) {
+    const uint8_t *p = s + size_t(n - 1 - i) * 3;
+    uint8_t *q = d + size_t(i) * 3;
+    q[0] = p[0];
+    q[1] = p[1];
+    q[2] = p[2];
   }
 }
 
