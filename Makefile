@@ -6,14 +6,18 @@
 #               AddressSanitizer + UndefinedBehaviorSanitizer and the
 #               threaded tests under ThreadSanitizer
 #   make bench  build and run the benchmarks
+#   make fuzz   build the libFuzzer targets with clang and run each for
+#               FUZZ_SECONDS (30); a new finding fails and is kept as a
+#               test input in the target's fuzz/.../findings/ folder
 #   make install PREFIX=/usr/local
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build demo test check asan tsan bench install clean
+.PHONY: all setup configure build demo test check asan tsan fuzz bench install clean
 
 all: build
 
@@ -44,6 +48,13 @@ tsan: setup
 
 check: test asan tsan
 
+fuzz: setup
+	@scripts/setup-deps.sh deps/debian-packages-fuzz.txt
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DLX_FUZZ=ON -DLX_SANITIZE=address >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 bench: build
 	@scripts/bench.sh $(BUILD)
 
@@ -51,4 +62,4 @@ install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -28,3 +28,11 @@ elseif(LX_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
   add_compile_definitions(LX_SANITIZER_BUILD=1)
 endif()
+
+# Fuzz builds (clang): every target is instrumented for the fuzzer's
+# coverage, so it is guided by the code under test, not only by the target's
+# own file; the fuzz targets link libFuzzer (fuzz/CMakeLists.txt).
+option(LX_FUZZ "build the fuzz targets with libFuzzer (clang only)" OFF)
+if(LX_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -1,5 +1,7 @@
 #include "actions.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "plat/host.h"
@@ -8,6 +10,17 @@ namespace lxview {
 
 // A settle is bounded in real time so a hung view cannot hang lxview.
 constexpr DWORD kSettleLimitMs = 60000;
+
+namespace {
+
+// A point DX, DY away from 'from', worked out in 64 bits and clamped to the
+// coordinates the platform's stylus messages can carry.
+POINT Offset(POINT from, int dx, int dy) {
+  const auto clamp = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, PLAT_COORD_MIN, PLAT_COORD_MAX)); };
+  return POINT{clamp(int64_t{from.x} + dx), clamp(int64_t{from.y} + dy)};
+}
+
+}  // namespace
 
 bool Settle() {
   if (plathost::PumpUntilIdle(kSettleLimitMs)) return true;
@@ -63,9 +76,10 @@ void ActionRunner::RunOne(const Action &action) {
       plathost::StylusDown(c.x, c.y);
       NoteDown();
       Settle();
-      plathost::StylusMove(c.x + action.a, c.y + action.b);
+      const POINT to = Offset(c, action.a, action.b);
+      plathost::StylusMove(to.x, to.y);
       Settle();
-      plathost::StylusUp(c.x + action.a, c.y + action.b);
+      plathost::StylusUp(to.x, to.y);
       break;
     }
     case Action::kDoubleTap: {

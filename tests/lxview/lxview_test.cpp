@@ -137,6 +137,25 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"usage_slideshow", "slideshow @EXAMPLE --out @OUT", 2, ""}),
     [](const ::testing::TestParamInfo<FieldCase> &info) { return std::string(info.param.name); });
 
+// Drags of the example zoomed in twice (source origin (133, 51); the
+// bottom edge is source y 101): the view keeps the stroke when it leaves
+// the view and the screen, so long drags end at the edges; extreme offsets
+// are clamped to the stylus coordinates.
+INSTANTIATE_TEST_SUITE_P(
+    Drags, LxviewFields,
+    ::testing::Values(
+        FieldCase{"drag_inside", "view @EXAMPLE --do in,in,drag:0:-119 --out @OUT", 0,
+                  "result=0x00000000 width=640 height=480 zoom=84 x=133 y=101"},
+        FieldCase{"drag_off_the_right", "view @EXAMPLE --do in,in,drag:300:0 --out @OUT", 0,
+                  "result=0x00000000 width=640 height=480 zoom=84 x=0 y=51"},
+        FieldCase{"drag_off_the_top", "view @EXAMPLE --do in,in,drag:0:-300 --out @OUT", 0,
+                  "result=0x00000000 width=640 height=480 zoom=84 x=133 y=101"},
+        FieldCase{"drag_largest", "view @EXAMPLE --do in,in,drag:2147483647:2147483647 --out @OUT", 0,
+                  "result=0x00000000 width=640 height=480 zoom=84 x=0 y=0"},
+        FieldCase{"drag_smallest", "view @EXAMPLE --do in,in,drag:-2147483648:-2147483648 --out @OUT", 0,
+                  "result=0x00000000 width=640 height=480 zoom=84*"}),
+    [](const ::testing::TestParamInfo<FieldCase> &info) { return std::string(info.param.name); });
+
 // The fitted example on screen: background strips above and below the
 // 240 x 180 picture at (0, 70).
 TEST_F(LxviewTest, FittedPictureIsFramedByTheBackground) {

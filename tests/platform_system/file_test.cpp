@@ -1,7 +1,13 @@
-// Files: dispositions, short reads, seeking past the end, share modes and
-// stale handles.
+// Files: dispositions, short reads, seeking past the end, share modes,
+// stale handles and names that are not regular files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "plat/platform.h"
@@ -242,6 +248,56 @@ TEST(FileAttributes, FoldersFilesAndMissingNames) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   // A folder is not opened as a file.
   EXPECT_EQ(Open(dir.Device(u"Folder"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// Only regular files open; a FIFO, a socket or a device is refused at once
+// for reading and for writing, and nothing is created or truncated in its
+// place. The FIFO has a writer here, so an open that wrongly goes ahead
+// returns instead of waiting.
+TEST(FileKinds, OnlyRegularFilesOpen) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.Posix("pipe.jpg").c_str(), 0644), 0);
+  const int holder = open(dir.Posix("pipe.jpg").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir.Posix("socket.bmp");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.Posix("zero.bmp").c_str()), 0);
+
+  const struct {
+    DWORD access;
+    DWORD disposition;
+  } opens[] = {{GENERIC_READ, OPEN_EXISTING},
+               {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS},
+               {GENERIC_WRITE, CREATE_ALWAYS},
+               {GENERIC_WRITE, TRUNCATE_EXISTING}};
+  for (const std::u16string name : {u"pipe.jpg", u"socket.bmp", u"zero.bmp"}) {
+    for (const auto &o : opens) {
+      SetLastError(0);
+      FileHandle h(Open(dir.Device(name), o.access, FILE_SHARE_READ, o.disposition));
+      EXPECT_FALSE(h.valid()) << name.size() << "-character name, disposition " << o.disposition;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    }
+  }
+  struct stat st;
+  ASSERT_EQ(stat(dir.Posix("pipe.jpg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "nothing was created in its place";
+  close(sock);
+  close(holder);
+}
+
+// Without a writer, opening a FIFO for reading would wait for one forever.
+TEST(FileKinds, AFifoWithoutWriterIsRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.Posix("pipe.jpg").c_str(), 0644), 0);
+  FileHandle h(Open(dir.Device(u"pipe.jpg"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+  EXPECT_FALSE(h.valid());
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 

@@ -123,6 +123,84 @@ TEST_F(InputTest, CaptureTakesEverythingUntilReleased) {
   StylusUp(60, 60);
 }
 
+// As on a touch screen, the window that took the down gets the whole
+// stroke wherever it goes, outside the window and the screen too, without
+// an explicit capture; client coordinates saturate at the 16-bit range.
+TEST_F(InputTest, StrokeBelongsToTheWindowThatTookTheDown) {
+  StylusDown(15, 15);
+  StylusMove(60, 60);          // over 'upper'
+  StylusMove(-500, 5000);      // off the screen
+  StylusMove(100000, -100000);
+  StylusUp(200, 200);
+  StylusMove(40, 40);          // the stylus is up: hit testing again
+  Pump();
+  auto log = StylusLog();
+  ASSERT_EQ(log.size(), 6u);
+  const struct {
+    UINT msg;
+    HWND wnd;
+    int x, y;
+  } expected[] = {{WM_LBUTTONDOWN, lower, 5, 5},       {WM_MOUSEMOVE, lower, 50, 50},
+                  {WM_MOUSEMOVE, lower, -510, 4990},   {WM_MOUSEMOVE, lower, PLAT_COORD_MAX, PLAT_COORD_MIN},
+                  {WM_LBUTTONUP, lower, 190, 190},     {WM_MOUSEMOVE, upper, 5, 5}};
+  for (size_t i = 0; i < log.size(); ++i) {
+    EXPECT_EQ(log[i].msg, expected[i].msg) << i;
+    EXPECT_EQ(log[i].wnd, expected[i].wnd) << i;
+    EXPECT_EQ(GET_X_LPARAM(log[i].lp), expected[i].x) << i;
+    EXPECT_EQ(GET_Y_LPARAM(log[i].lp), expected[i].y) << i;
+  }
+  EXPECT_EQ(GetCapture(), nullptr) << "the stroke's window holds no explicit capture";
+}
+
+TEST_F(InputTest, ExplicitCaptureRedirectsTheStroke) {
+  wintest::SetHook([&](HWND wnd, UINT msg, WPARAM, LPARAM, LRESULT *) {
+    if (wnd == lower && msg == WM_LBUTTONDOWN) SetCapture(upper);
+    if (wnd == upper && msg == WM_MOUSEMOVE) ReleaseCapture();
+    return false;
+  });
+  StylusDown(15, 15);
+  StylusMove(16, 16);  // to 'upper', which releases the capture
+  StylusMove(90, 90);  // back to the stroke's window
+  StylusUp(90, 90);
+  Pump();
+  auto log = StylusLog();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[1].wnd, upper);
+  EXPECT_EQ(GET_X_LPARAM(log[1].lp), -19);
+  EXPECT_EQ(log[2].wnd, lower);
+  EXPECT_EQ(log[3].wnd, lower);
+  EXPECT_EQ(log[3].msg, static_cast<UINT>(WM_LBUTTONUP));
+}
+
+// When the stroke's window goes away or is disabled, the rest of the stroke
+// reaches nobody; the next down is hit-tested afresh.
+TEST_F(InputTest, StrokeOfAVanishedWindowIsDropped) {
+  for (bool destroy : {false, true}) {
+    HWND victim = MakeChild(host, 0, 60, 30, 30, 7);
+    Pump();
+    Log().Clear();
+    StylusDown(15, 75);
+    Pump();
+    if (destroy) {
+      DestroyWindow(victim);
+    } else {
+      EnableWindow(victim, FALSE);
+    }
+    StylusMove(40, 40);
+    StylusUp(40, 40);
+    StylusDown(40, 40);
+    StylusUp(40, 40);
+    Pump();
+    auto log = StylusLog();
+    ASSERT_EQ(log.size(), 3u) << destroy;
+    EXPECT_EQ(log[0].wnd, victim);
+    EXPECT_EQ(log[1].wnd, upper);
+    EXPECT_EQ(log[1].msg, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(log[2].wnd, upper);
+    if (!destroy) DestroyWindow(victim);
+  }
+}
+
 struct DoubleClickCase {
   const char *name;
   bool classAsks;

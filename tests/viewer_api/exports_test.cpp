@@ -1,6 +1,8 @@
 // The exports as a host sees them: handle validation, the extension table,
 // what opening a file does and reports, and the queries without a file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -236,6 +238,33 @@ TEST_F(ViewerTest, LongPathOpensNothingAndReportsCannotOpen) {
   EXPECT_FALSE(Handle(handle_)->View()->IsBusy());
   // Later opens are not refused.
   EXPECT_EQ(OpenAndWait(CorpusPath(kSmallBmp)), LX_OK);
+}
+
+// A FIFO (or any name that is not a regular file) is a file that cannot be
+// opened: every query answers at once, as for a missing file, and for the
+// component's own BMP reader with the cannot-open result.
+TEST_F(ViewerTest, AFifoIsAFileThatCannotBeOpened) {
+  ASSERT_NE(MakeView(), nullptr);
+  const std::string folder = ::testing::TempDir() + "fifo_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  for (const std::string ext : {"bmp", "jpg", "gif", "png", "tif"}) {
+    const std::string fifo = folder + "/pipe." + ext;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::u16string path = plathost::ToDevicePath(fifo);
+    const std::u16string missing = plathost::ToDevicePath(folder + "/missing." + ext);
+    int w = -7, h = -7;
+    const uint32_t info = zrLxGetFileInfo(handle_, path.c_str(), &w, &h);
+    EXPECT_EQ(info, zrLxGetFileInfo(handle_, missing.c_str(), &w, &h)) << ext;
+    EXPECT_EQ(zrLxGetThumbNail(handle_, path.c_str(), 10, 10), nullptr) << ext;
+    const uint32_t opened = OpenAndWait(path);
+    EXPECT_EQ(opened, OpenAndWait(missing)) << ext;
+    if (ext == "bmp" && info != LX_E_NO_CODEC) {
+      EXPECT_EQ(info, LX_E_CANNOT_OPEN);
+      EXPECT_EQ(opened, LX_E_CANNOT_OPEN);
+    }
+    unlink(fifo.c_str());
+  }
+  rmdir(folder.c_str());
 }
 
 }  // namespace

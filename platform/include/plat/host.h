@@ -31,7 +31,9 @@ PLATCXXAPI void AdvanceClock(DWORD milliseconds);
 PLATCXXAPI void RunFor(DWORD milliseconds);
 
 // Registry: loads the .reg file (a missing file starts empty) and persists
-// every later change to it. An empty path keeps the registry in memory.
+// every later change to it. False, with the reason as the last error and
+// nothing changed, for a file that is not a regular one or not registry
+// text (it is never written). An empty path keeps the registry in memory.
 PLATCXXAPI bool SetRegistryFile(const std::string &posixPath);
 // Empties the registry and stops persisting (the file is left as it is).
 PLATCXXAPI void ClearRegistry();

@@ -278,3 +278,7 @@ PLATAPI BOOL EndPaint(HWND wnd, const PAINTSTRUCT *ps);
 // becomes WM_LBUTTONDBLCLK for classes with CS_DBLCLKS.
 PLATAPI UINT GetDoubleClickTime(void);
 #define PLAT_DOUBLECLICK_DISTANCE 4
+// Stylus messages carry client coordinates as 16-bit signed numbers; points
+// beyond this range are clamped to it.
+#define PLAT_COORD_MIN (-32768)
+#define PLAT_COORD_MAX 32767

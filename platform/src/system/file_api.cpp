@@ -34,6 +34,8 @@ DWORD ErrorFromErrno(int err, const std::string &path) {
     case EACCES:
     case EPERM:
     case EISDIR:
+    case ENXIO:   // a FIFO without a reader, a socket
+    case ENODEV:
     case EROFS: return ERROR_ACCESS_DENIED;
     case EEXIST: return ERROR_FILE_EXISTS;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
@@ -62,7 +64,10 @@ PLATAPI HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURI
   const std::string posix = plat::ResolveDevicePath(path);
   if (posix.empty()) return Fail(ERROR_PATH_NOT_FOUND);
 
-  int openFlags = O_CLOEXEC;
+  // Only regular files open. O_NONBLOCK keeps the open itself from waiting
+  // (a FIFO without a writer would block it forever); it is cleared once
+  // the file is known to be a regular one.
+  int openFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   if ((access & GENERIC_READ) && (access & GENERIC_WRITE)) {
     openFlags |= O_RDWR;
   } else if (access & GENERIC_WRITE) {
@@ -91,11 +96,13 @@ PLATAPI HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURI
     auto lock = plat::LockShareTable();
     struct stat before;
     existed = stat(posix.c_str(), &before) == 0;
-    if (existed && S_ISDIR(before.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    // Folders, FIFOs, sockets and devices are refused before any open.
+    if (existed && !S_ISREG(before.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     int fd = open(posix.c_str(), openFlags, 0666);
     if (fd < 0) return Fail(ErrorFromErrno(errno, posix));
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // Checked again on what was opened, in case the name changed meanwhile.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
       close(fd);
       return Fail(ERROR_ACCESS_DENIED);
     }

@@ -2,18 +2,15 @@
 // RegSetValueExW, RegDeleteValueW, RegCloseKey.
 #include "system/registry.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "plat/system.h"
+#include "system/registry_file.h"
+#include "system/registry_text.h"
 #include "system/registry_tree.h"
 
 namespace plat {
@@ -23,6 +20,9 @@ namespace {
 // the predefined root keys (0x80000000 and up).
 constexpr uintptr_t kFirstKeyHandle = uintptr_t{1} << 32;
 
+// Every change is a small transaction: it is made in memory, persisted, and
+// undone when persisting fails, so memory and file never disagree and the
+// caller gets the failure.
 class Registry {
  public:
   static Registry &Get() {
@@ -36,26 +36,42 @@ class Registry {
     if (!key) return NoKeyError(parent, create ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
     std::vector<std::u16string> parts;
     if (subKey && subKey[0] && !SplitKeyPath(subKey, &parts)) return ERROR_INVALID_PARAMETER;
-    bool created = false;
-    for (const std::u16string &part : parts) {
-      auto it = key->children.find(FoldRegName(part));
+    if (create) {
+      // Names the file could not hold, and nesting deeper than the device
+      // allows, are refused before anything is made.
+      if (key->depth + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
+      for (const std::u16string &part : parts)
+        if (!IsStorableRegName(part)) return ERROR_INVALID_PARAMETER;
+    }
+    std::shared_ptr<RegKey> firstParent;  // where the first new key hangs
+    std::u16string firstFolded;
+    for (std::u16string &part : parts) {
+      std::u16string folded = FoldRegName(part);
+      auto it = key->children.find(folded);
       if (it != key->children.end()) {
         key = it->second;
         continue;
       }
       if (!create) return ERROR_FILE_NOT_FOUND;
-      auto child = std::make_shared<RegKey>();
-      child->name = part;
-      key->children.emplace(FoldRegName(part), child);
-      key = child;
-      created = true;
+      auto child = std::make_shared<RegKey>(std::move(part), key->depth + 1);
+      if (!firstParent) {
+        firstParent = key;
+        firstFolded = folded;
+      }
+      key->children.emplace(std::move(folded), child);
+      key = std::move(child);
+    }
+    if (firstParent) {
+      if (const LSTATUS status = PersistLocked(); status != ERROR_SUCCESS) {
+        firstParent->children.erase(firstFolded);
+        return status;
+      }
     }
     const uintptr_t value = nextHandle_;
     nextHandle_ += 4;
     handles_.emplace(value, key);
     *result = reinterpret_cast<HKEY>(value);
-    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    if (created) PersistLocked();
+    if (disposition) *disposition = firstParent ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return ERROR_SUCCESS;
   }
 
@@ -91,81 +107,87 @@ class Registry {
 
   LSTATUS SetValue(HKEY handle, LPCWSTR name, DWORD type, const BYTE *data, DWORD size) {
     if (!data && size) return ERROR_INVALID_PARAMETER;
+    const std::u16string valueName = name ? name : u"";
+    if (!IsStorableRegName(valueName)) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(mutex_);
     std::shared_ptr<RegKey> key = KeyOf(handle);
     if (!key) return NoKeyError(handle, ERROR_ACCESS_DENIED);
-    const std::u16string valueName = name ? name : u"";
     const std::u16string folded = FoldRegName(valueName);
+    std::optional<RegValue> previous;
     auto it = key->values.find(folded);
-    if (it == key->values.end()) it = key->values.emplace(folded, RegValue{valueName, 0, {}}).first;
+    if (it == key->values.end()) {
+      it = key->values.emplace(folded, RegValue{valueName, 0, {}}).first;
+    } else {
+      previous = it->second;
+    }
     it->second.type = type;
     it->second.data.assign(data, data + size);
-    PersistLocked();
-    return ERROR_SUCCESS;
+    const LSTATUS status = PersistLocked();
+    if (status != ERROR_SUCCESS) {
+      if (previous) {
+        key->values[folded] = std::move(*previous);
+      } else {
+        key->values.erase(folded);
+      }
+    }
+    return status;
   }
 
   LSTATUS DeleteValue(HKEY handle, LPCWSTR name) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::shared_ptr<RegKey> key = KeyOf(handle);
     if (!key) return NoKeyError(handle, ERROR_ACCESS_DENIED);
-    if (!key->values.erase(FoldRegName(name ? name : u""))) return ERROR_FILE_NOT_FOUND;
-    PersistLocked();
-    return ERROR_SUCCESS;
+    auto it = key->values.find(FoldRegName(name ? name : u""));
+    if (it == key->values.end()) return ERROR_FILE_NOT_FOUND;
+    RegValue previous = std::move(it->second);
+    const std::u16string folded = it->first;
+    key->values.erase(it);
+    const LSTATUS status = PersistLocked();
+    if (status != ERROR_SUCCESS) key->values.emplace(folded, std::move(previous));
+    return status;
   }
 
   bool SetFile(const std::string &path) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (path.empty()) {
       file_.clear();
+      doc_ = RegDocument{};
       return true;
     }
+    bool exists = false;
     std::string bytes;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno != ENOENT) return false;
-      root_ = NewRoot();
-    } else {
-      bool ok = ReadAll(fd, &bytes);
-      close(fd);
-      if (!ok) return false;
-      root_ = ParseRegistry(bytes);
+    if (const DWORD error = ReadSettingsFile(path, &exists, &bytes); error != ERROR_SUCCESS) {
+      SetLastError(error);
+      return false;
     }
+    std::shared_ptr<RegKey> root = NewRoot();
+    RegDocument doc;
+    if (exists && !ReadRegistryText(bytes, root, &doc)) {
+      // Not a settings file: it is never read into the registry, nor written.
+      SetLastError(ERROR_BAD_FORMAT);
+      return false;
+    }
+    root_ = std::move(root);
+    doc_ = std::move(doc);
     file_ = path;
+    SetLastError(ERROR_SUCCESS);
     return true;
   }
 
   void Reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     root_ = NewRoot();
+    doc_ = RegDocument{};
     file_.clear();
   }
 
  private:
   Registry() : root_(NewRoot()) {}
 
-  static std::shared_ptr<RegKey> NewRoot() {
-    auto root = std::make_shared<RegKey>();
-    root->name = u"HKEY_CURRENT_USER";
-    return root;
-  }
+  static std::shared_ptr<RegKey> NewRoot() { return std::make_shared<RegKey>(u"HKEY_CURRENT_USER", 0); }
 
   static bool IsPredefined(HKEY key) {
     return key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE || key == HKEY_CLASSES_ROOT;
-  }
-
-  static bool ReadAll(int fd, std::string *out) {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    char chunk[8192];
-    for (;;) {
-      ssize_t n = read(fd, chunk, sizeof chunk);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (n == 0) return true;
-      out->append(chunk, static_cast<size_t>(n));
-    }
   }
 
   // The error for a handle without a key: the other predefined roots exist
@@ -181,32 +203,21 @@ class Registry {
     return it == handles_.end() ? nullptr : it->second;
   }
 
-  // Writes the whole tree to a temporary file beside the target and
-  // renames it over the target, so a reader never sees half a file. A
-  // failed write leaves the previous file and the registry in memory.
-  void PersistLocked() {
-    if (file_.empty()) return;
-    const std::string bytes = SerializeRegistry(*root_);
-    const std::string temp = file_ + ".tmp" + std::to_string(getpid());
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-      ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = false;
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
-    if (close(fd) != 0) ok = false;
-    if (!ok || std::rename(temp.c_str(), file_.c_str()) != 0) unlink(temp.c_str());
+  // Writes the tree over the file's lines and replaces the file; the
+  // document is updated only once the new file is in place.
+  LSTATUS PersistLocked() {
+    if (file_.empty()) return ERROR_SUCCESS;
+    RegDocument written;
+    const std::string bytes = WriteRegistryText(doc_, root_, &written);
+    const DWORD error = ReplaceSettingsFile(file_, bytes);
+    if (error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
+    doc_ = std::move(written);
+    return ERROR_SUCCESS;
   }
 
   std::mutex mutex_;
   std::shared_ptr<RegKey> root_;
+  RegDocument doc_;
   std::string file_;
   uintptr_t nextHandle_ = kFirstKeyHandle;
   std::unordered_map<uintptr_t, std::shared_ptr<RegKey>> handles_;

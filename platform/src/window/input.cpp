@@ -1,6 +1,8 @@
 // Injected stylus events: hit testing, capture, double clicks.
 #include "window/input.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "plat/host.h"
@@ -27,15 +29,32 @@ bool EnabledChainLocked(const Window *w) {
   return true;
 }
 
-Window *TargetLocked(POINT pt) {
+// Where an event goes: to the window holding an explicit capture; else,
+// while a stroke is in progress, to the window that took its down (as on a
+// touch screen, wherever the stylus is now); else to the window under it.
+Window *TargetLocked(const StylusEvent &ev) {
   State &s = S();
   if (s.capture) {
     if (Window *w = FindLocked(s.capture)) return w;
     s.capture = nullptr;
   }
-  Window *w = HitTestLocked(pt);
+  if (ev.kind != StylusKind::kDown && s.stylusOwned) {
+    Window *w = s.stylusOwner ? FindLocked(s.stylusOwner) : nullptr;
+    // The stroke's window is gone or disabled: the rest of the stroke is
+    // nobody's.
+    return w && EnabledChainLocked(w) ? w : nullptr;
+  }
+  Window *w = HitTestLocked(ev.pt);
   // A disabled window, or one inside a disabled parent, takes no input.
   return w && EnabledChainLocked(w) ? w : nullptr;
+}
+
+// Stylus messages carry client coordinates as 16-bit signed numbers; a
+// point beyond that range (a stroke far outside its window) saturates
+// instead of wrapping round to the other side.
+int ClientCoordinate(int screen, int origin) {
+  const int64_t value = static_cast<int64_t>(screen) - origin;
+  return static_cast<int>(std::clamp<int64_t>(value, PLAT_COORD_MIN, PLAT_COORD_MAX));
 }
 
 bool IsDoubleClickLocked(const StylusEvent &ev, const Window *target) {
@@ -63,12 +82,14 @@ bool ResolveStylusLocked() {
   if (s.stylus.empty() || StylusMessageQueuedLocked()) return false;
   StylusEvent ev = s.stylus.front();
   s.stylus.pop_front();
-  Window *target = TargetLocked(ev.pt);
+  Window *target = TargetLocked(ev);
   UINT msg = WM_MOUSEMOVE;
   WPARAM wp = 0;
   switch (ev.kind) {
     case StylusKind::kDown:
       s.stylusDown = true;
+      s.stylusOwned = target != nullptr;
+      s.stylusOwner = target ? target->handle : nullptr;
       wp = MK_LBUTTON;
       msg = WM_LBUTTONDOWN;
       if (target && IsDoubleClickLocked(ev, target)) {
@@ -87,6 +108,8 @@ bool ResolveStylusLocked() {
       break;
     case StylusKind::kUp:
       s.stylusDown = false;
+      s.stylusOwned = false;
+      s.stylusOwner = nullptr;
       msg = WM_LBUTTONUP;
       break;
   }
@@ -97,7 +120,7 @@ bool ResolveStylusLocked() {
   m.hwnd = target->handle;
   m.message = msg;
   m.wParam = wp;
-  m.lParam = MAKELPARAM(ev.pt.x - origin.x, ev.pt.y - origin.y);
+  m.lParam = MAKELPARAM(ClientCoordinate(ev.pt.x, origin.x), ClientCoordinate(ev.pt.y, origin.y));
   m.time = static_cast<DWORD>(ev.time);
   m.pt = ev.pt;
   q->posted.push_back(m);

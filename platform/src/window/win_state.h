@@ -120,6 +120,11 @@ struct State {
 
   std::deque<StylusEvent> stylus;
   bool stylusDown = false;
+  // The stroke in progress belongs to the window that took its down: it
+  // gets every move and the up wherever they land. 'stylusOwner' is null
+  // while the stroke's window is gone (the rest of the stroke is dropped).
+  bool stylusOwned = false;
+  HWND stylusOwner = nullptr;
   bool lastDownValid = false;
   uint64_t lastDownTime = 0;
   POINT lastDownPt{};
