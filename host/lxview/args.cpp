@@ -163,6 +163,11 @@ bool ParseCommandLine(int argc, char **argv, Options *o, std::string *error) {
       o->files.push_back(arg);
       continue;
     }
+    // A flag every command takes.
+    if (arg == "--orient") {
+      o->orient = true;
+      continue;
+    }
     if (!Takes(o->command, arg)) {
       *error = o->command + " takes no option " + arg;
       return false;

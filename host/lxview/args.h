@@ -41,6 +41,9 @@ struct Options {
   std::vector<Action> actions;
   int effect = 0;
   int interval = 0;
+  // --orient (every command): photos shown upright by their EXIF or TIFF
+  // orientation (lxHostSetOrientation); default as stored.
+  bool orient = false;
 };
 
 // Whole decimal integer (optional sign); false on anything else.

@@ -24,6 +24,7 @@ int RunThumb(const Options &o) {
   const LxViewerApi &api = component.api();
   LXHANDLE handle = api.Init();
   if (!handle) return kExitFailure;
+  if (o.orient) api.SetOrientation(handle, 1);
 
   const std::u16string path = DevicePathOf(o.files[0]);
   HBITMAP bitmap = api.GetThumbNail(handle, path.c_str(), o.width, o.height);

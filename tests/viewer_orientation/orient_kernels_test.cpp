@@ -72,6 +72,19 @@ TEST(Orientation, KernelsRefuseWhatTheyCannotTurn) {
   EXPECT_FALSE(OrientSamples(nullptr, 8, 8, 8, 1, quarter, dst.data(), 8));
 }
 
+// Half a sample on: the mean of each sample and the next (rounded), the
+// last one kept; along y after x. A plane moved the wrong way, or a mean
+// that truncates, shows in the first row.
+TEST(Orientation, HalfSampleShiftAveragesWithTheNext) {
+  std::vector<uint8_t> p = {10, 20, 31, 40, 0, /* stride 5 */ 50, 60, 70, 80, 0};
+  ShiftHalfSample(p.data(), 5, 4, 2, true, false);
+  EXPECT_EQ(p, (std::vector<uint8_t>{15, 26, 36, 40, 0, 55, 65, 75, 80, 0}));
+  ShiftHalfSample(p.data(), 5, 4, 2, false, true);
+  EXPECT_EQ(p, (std::vector<uint8_t>{35, 46, 56, 60, 0, 55, 65, 75, 80, 0}));
+  ShiftHalfSample(p.data(), 5, 4, 2, false, false);
+  EXPECT_EQ(p[0], 35);
+}
+
 // The padding repeats the last real column, then the last real row.
 TEST(Orientation, PaddingRepeatsTheEdge) {
   // 3 x 2 real samples in a 5 x 4 plane with a stride of 6.

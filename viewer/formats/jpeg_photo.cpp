@@ -256,6 +256,12 @@ bool CJpegPhoto::OrientPlanes(const ZrJpegPlanes &stored, int32_t w, int32_t h, 
       upright = ZrJpegPlanes{};
       return false;
     }
+    // Mirrored along a side of odd length, half-resolution chroma is half
+    // a sample out of step with the luma: each upright sample covers the
+    // halves of two stored ones and takes their mean.
+    const bool mirroredX = map.transpose ? map.flipY : map.flipX, mirroredY = map.transpose ? map.flipX : map.flipY;
+    ShiftHalfSample(upright.plane[p], size_t(upright.stride[p]), upCols, upRows, mirroredX && outX == 2 && uw % 2,
+                    mirroredY && outY == 2 && uh % 2);
     PadPlane(upright.plane[p], size_t(upright.stride[p]), upCols, upRows, upright.stride[p],
              static_cast<int>(RoundUp16(uh) / outY));
   }

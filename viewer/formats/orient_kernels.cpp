@@ -169,6 +169,22 @@ bool OrientSamples(const uint8_t *src, size_t srcStride, int w, int h, int bytes
   return true;
 }
 
+void ShiftHalfSample(uint8_t *plane, size_t stride, int cols, int rows, bool alongX, bool alongY) {
+  if (!plane || cols < 1 || rows < 1) return;
+  if (alongX)
+    for (int y = 0; y < rows; ++y) {
+      uint8_t *row = plane + size_t(y) * stride;
+      // In place from the left: sample x + 1 is read before it is written.
+      for (int x = 0; x + 1 < cols; ++x) row[x] = uint8_t((row[x] + row[x + 1] + 1) >> 1);
+    }
+  if (alongY)
+    for (int y = 0; y + 1 < rows; ++y) {
+      uint8_t *row = plane + size_t(y) * stride;
+      const uint8_t *next = row + stride;
+      for (int x = 0; x < cols; ++x) row[x] = uint8_t((row[x] + next[x] + 1) >> 1);
+    }
+}
+
 void PadPlane(uint8_t *plane, size_t stride, int realCols, int realRows, int cols, int rows) {
   if (!plane || realCols < 1 || realRows < 1 || cols < realCols) return;
   if (cols > realCols)

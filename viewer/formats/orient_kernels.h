@@ -19,6 +19,13 @@
 bool OrientSamples(const uint8_t *src, size_t srcStride, int w, int h, int bytes, orient::Map map, uint8_t *dst,
                    size_t dstStride);
 
+// Moves a one-byte plane half a sample on: each sample becomes the rounded
+// mean of itself and the next one along x (and then along y), the last one
+// staying as it is. A chroma plane at half resolution mirrored along a
+// side of odd length needs it: each of its samples then covers the halves
+// of two of the stored ones.
+void ShiftHalfSample(uint8_t *plane, size_t stride, int cols, int rows, bool alongX, bool alongY);
+
 // Fills a one-byte plane of cols x rows beyond its realCols x realRows
 // samples with the last real column and then the last real row, as the
 // codec pads the planes it writes (filters reading past the edge see the
