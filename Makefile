@@ -1,11 +1,12 @@
 # The one entry a newcomer needs. The real build is CMake + Ninja.
 #   make        set up (missing Debian packages) and build
-#   make demo   build and render the bundled samples through lxview
+#   make demo   build what the demo needs and render its shots through
+#               lxview into build/demo/ (open build/demo/index.html)
 #   make test   build and run the whole test suite (CTest)
 #   make check  what CI runs: make test, then the tests under
 #               AddressSanitizer + UndefinedBehaviorSanitizer and the
 #               threaded tests under ThreadSanitizer
-#   make bench  build and run the benchmarks
+#   make bench  build and run the benchmarks, write build/bench/report.md
 #   make fuzz   build the libFuzzer targets with clang and run each for
 #               FUZZ_SECONDS (30); a new finding fails and is kept as a
 #               test input in the target's fuzz/.../findings/ folder
@@ -30,8 +31,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
-	@scripts/demo.sh $(BUILD)
+demo: configure
+	@cmake --build $(BUILD) --target demo_deps -j $(JOBS)
+	@python3 scripts/demo.py $(BUILD)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -5,9 +5,9 @@
 #                                                  with LoadLibraryW)
 #   lib/lxviewer/Filters/zr*.so                    the codec plugins
 #   lib/lxviewer/Skin/                             the sample skin
-#   lib/lxviewer/lxview, selfcheck                 the hosts, next to the
+#   lib/lxviewer/lxview, lxplatform-selfcheck      the hosts, next to the
 #                                                  component they load;
-#   bin/lxview, bin/selfcheck                      symbolic links to them
+#   bin/lxview, bin/lxplatform-selfcheck           symbolic links to them
 #   include/lxviewer/{plat,afx,zr}/, include/lxviewer/lxviewer.h
 #   lib/pkgconfig/lxviewer.pc
 #
@@ -26,12 +26,13 @@ set(LX_INSTALL_INCLUDE_DIR include)
 # of its resolved executable path).
 function(lx_install_host target)
   install(TARGETS ${target} RUNTIME DESTINATION ${LX_INSTALL_COMPONENT_DIR})
+  set(name "$<TARGET_FILE_NAME:${target}>")
   install(CODE "
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
     file(MAKE_DIRECTORY \"\${bin}\")
-    file(REMOVE \"\${bin}/${target}\")
-    file(CREATE_LINK \"../${LX_INSTALL_COMPONENT_DIR}/${target}\" \"\${bin}/${target}\" SYMBOLIC)
-    message(STATUS \"Installing: \${bin}/${target} -> ../${LX_INSTALL_COMPONENT_DIR}/${target}\")")
+    file(REMOVE \"\${bin}/${name}\")
+    file(CREATE_LINK \"../${LX_INSTALL_COMPONENT_DIR}/${name}\" \"\${bin}/${name}\" SYMBOLIC)
+    message(STATUS \"Installing: \${bin}/${name} -> ../${LX_INSTALL_COMPONENT_DIR}/${name}\")")
 endfunction()
 
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/samples/Skin)

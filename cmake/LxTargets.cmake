@@ -21,15 +21,24 @@ function(lx_add_plugin name)
   install(TARGETS ${name} LIBRARY DESTINATION ${LX_INSTALL_FILTERS_DIR})
 endfunction()
 
-# lx_add_gtest(name SOURCES src... [LIBS lib...] [LABELS label...]): a
-# GoogleTest program registered with CTest. Label "threaded" puts it into
+# lx_add_gtest(name SOURCES src... [LIBS lib...] [LABELS label...] [CORPUS]):
+# a GoogleTest program registered with CTest. Label "threaded" puts it into
 # the ThreadSanitizer run; "nosan" keeps it out of the sanitizer runs.
+# CORPUS marks a conformance program over the shared picture corpus: it
+# gets the label "corpus" and a main() that reports SKIPPED (exit 77, which
+# CTest shows as "Skipped") with the reason when the corpus is not there
+# (tests/corpus/corpus_main.cpp). Every other program must pass without it.
 function(lx_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "CORPUS" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   lx_target_defaults(${name})
   find_package(GTest REQUIRED)
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${T_LIBS})
+  if(T_CORPUS)
+    target_link_libraries(${name} PRIVATE lxtest_corpus_main GTest::gtest Threads::Threads ${T_LIBS})
+    list(APPEND T_LABELS corpus)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${T_LIBS})
+  endif()
   target_compile_definitions(${name} PRIVATE
     LX_CORPUS_DIR="${LX_CORPUS_DIR}" LX_BIN_DIR="${LX_BIN_DIR}"
     LX_SOURCE_DIR="${LX_SOURCE_DIR}" LX_FIXTURES_DIR="${LX_SOURCE_DIR}/tests/fixtures")
@@ -37,6 +46,9 @@ function(lx_add_gtest name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_CORPUS)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
   endif()
 endfunction()
 

@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# Whole-process comparison of opening a 1920 x 1080 RGBA PNG, a 3-page
-# 1600 x 1200 TIFF and a 480 x 360 animated GIF: lxview view (open to first
-# paint; and with the pages or frames played through on the manual clock)
-# against ImageMagick's convert FILE null: (decodes every page or frame) and
-# vips avg (decodes the first page).
-# Usage: bench/compare/compare_formats.sh [BUILD]   (RUNS=n WARMUP=n to tune)
+# Whole-process comparisons of PNG and TIFF opens, each case timed in one
+# run with its yardstick (alternating runs, medians; measure.py pair):
+#   - lxview view of a 1920 x 1080 RGBA PNG against a plain libpng program
+#     (plain_decode png: the simplified read into 32-bit pixels);
+#   - lxview view of a 3-page 1600 x 1200 LZW TIFF with every page played
+#     on the manual clock against a plain libtiff program decoding every
+#     page (plain_decode tiff);
+#   - lxview info of the TIFF against identify -ping.
+# Pairs go to $PAIRS (default BUILD/bench/compare/formats.tsv), read by
+# report.py. Usage: bench/compare/compare_formats.sh [BUILD]  (RUNS, WARMUP)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 lxview="$build/bin/lxview"
+plain="$build/bench/tools/plain_decode"
 measure="python3 $here/measure.py"
 corpus="$root/../shared/corpus"
 [ -x "$lxview" ] || { echo "compare_formats: no $lxview (build first)"; exit 1; }
+[ -x "$plain" ] || { echo "compare_formats: no $plain (build first)"; exit 1; }
+mkdir -p "$build/bench/compare"
+pairs="${PAIRS:-$build/bench/compare/formats.tsv}"
+: > "$pairs"
 
-# The distribution's convert, not any wrapper earlier in PATH.
+# The distribution's convert and identify, not any wrapper earlier in PATH.
 convert=/usr/bin/convert
 [ -x "$convert" ] || convert=$(command -v convert || true)
 [ -n "$convert" ] || { echo "compare_formats: ImageMagick's convert missing: skipped"; exit 0; }
-vips=$(command -v vips || true)
+identify=/usr/bin/identify
+[ -x "$identify" ] || identify=$(command -v identify || true)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,33 +48,18 @@ fi
 # Three 1600 x 1200 pages, LZW, strips, each a different picture.
 "$convert" base.ppm -resize '1600x1200!' \( +clone -flop \) \( -clone 0 -negate \) \
   -compress lzw pages.tif
-# Ten 480 x 360 frames 100 ms apart, each the picture moved on by 48
-# columns, optimised into sub-frames as usual for animated GIFs.
-frames=()
-for i in 0 1 2 3 4 5 6 7 8 9; do frames+=( \( -clone 0 -roll +$((i * 48))+0 \) ); done
-"$convert" base.ppm -resize '480x360!' "${frames[@]}" -delete 0 -set delay 10 -loop 1 \
-  -layers Optimize anim.gif
-
 echo "rgba.png  1920x1080 RGBA  $(stat -c %s rgba.png) bytes"
 echo "pages.tif 3 x 1600x1200   $(stat -c %s pages.tif) bytes"
-echo "anim.gif  10 x 480x360    $(stat -c %s anim.gif) bytes"
 
-results="$work/results.tsv"
-: > "$results"
-run() { $measure run "$results" "$@"; }
-
-# play: the manual-clock time for every page or frame to have been shown.
-compare() {  # NAME FILE PLAY_MS
-  local g="$1" file="$2" play="$3"
-  run "$g" "lxview view (first paint)" -- "$lxview" view "$file" --size 480x360 --out shot.png
-  [ "$play" -gt 0 ] &&
-    run "$g" "lxview view, all played" -- "$lxview" view "$file" --size 480x360 --do "wait:$play" --out shot.png
-  run "$g" "convert FILE null:" -- "$convert" "$file" null:
-  [ -n "$vips" ] && run "$g" "vips avg (first page)" -- "$vips" avg "$file"
-  run "$g" "lxview info (start-up floor)" -- "$lxview" info "$file"
-}
-compare "1920x1080 RGBA PNG" rgba.png 0
-compare "3-page 1600x1200 TIFF (LZW)" pages.tif 600
-compare "10-frame 480x360 GIF" anim.gif 1000
-
-$measure table "$results"
+pair() { $measure pair "$pairs" "$@"; }
+echo "paired whole-process times (case vs yardstick, medians)"
+pair "lxview view 1920x1080 RGBA PNG" 1.2 -- \
+  "$lxview" view rgba.png --size 480x360 --out shot.png --vs-- "$plain" png rgba.png
+# 600 ms of the manual clock show pages 1 and 2 (one every 200 ms).
+pair "lxview view 3-page TIFF, every page shown" 1.2 -- \
+  "$lxview" view pages.tif --size 480x360 --do wait:600 --out shot.png --vs-- "$plain" tiff pages.tif
+if [ -n "$identify" ]; then
+  pair "lxview info TIFF" 1.0 -- "$lxview" info pages.tif --vs-- "$identify" -ping pages.tif
+else
+  echo "  identify missing: the file-information case is skipped"
+fi

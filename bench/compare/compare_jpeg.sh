@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Whole-process comparison on a 4000 x 3000 baseline JPEG:
-#   - lxview view (open to final paint, 64 MiB free) against djpeg at the
-#     scale the view decodes at (1/2);
-#   - a 160 x 120 lxview thumbnail, with and without an embedded EXIF
-#     thumbnail, against djpeg -scale 1/8, convert -thumbnail and
-#     vipsthumbnail;
+# Whole-process comparisons on a 4000 x 3000 photograph, each case timed in
+# one run with its yardstick (alternating runs, medians; measure.py pair):
+#   - lxview view, baseline JPEG, 800 x 480 screen, memory enough for the
+#     whole picture, against djpeg (the same full-size decode);
+#   - the same with 32 MiB free (decoded at 1/4) against djpeg -scale 1/4;
+#   - the progressive encoding of the same picture against djpeg;
+#   - a 160 x 120 lxview thumb against djpeg -scale 1/8 (and, for
+#     information, the same file with an embedded EXIF thumbnail);
+#   - 100 thumbnails of 1600 x 1200 photographs, one lxview process per
+#     file (there is no batch mode yet), against one vipsthumbnail call
+#     over the same files;
 #   - peak resident memory of lxview view with 32 MiB free.
-# Usage: bench/compare/compare_jpeg.sh [BUILD]   (RUNS=n WARMUP=n to tune)
+# Pairs go to $PAIRS (default BUILD/bench/compare/jpeg.tsv), peak memory to
+# $MEMORY (default BUILD/bench/compare/memory.tsv); both are read by
+# report.py. Usage: bench/compare/compare_jpeg.sh [BUILD]  (RUNS, WARMUP)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -17,6 +24,11 @@ corpus="$root/../shared/corpus"
 [ -x "$lxview" ] || { echo "compare_jpeg: no $lxview (build first)"; exit 1; }
 command -v cjpeg >/dev/null && command -v djpeg >/dev/null ||
   { echo "compare_jpeg: cjpeg/djpeg missing (libjpeg-turbo-progs): skipped"; exit 0; }
+mkdir -p "$build/bench/compare"
+pairs="${PAIRS:-$build/bench/compare/jpeg.tsv}"
+memory="${MEMORY:-$build/bench/compare/memory.tsv}"
+: > "$pairs"
+: > "$memory"
 
 # The distribution's convert, not any wrapper earlier in PATH.
 convert=/usr/bin/convert
@@ -28,7 +40,7 @@ cd "$work"
 
 # The picture: the corpus photograph scaled to 4000 x 3000 when ImageMagick
 # is there, else a synthetic gradient with texture; encoded by cjpeg as a
-# sequential (baseline) 4:2:0 JPEG.
+# sequential (baseline) and as a progressive 4:2:0 JPEG.
 if [ -n "$convert" ] && [ -f "$corpus/jpeg/photo_original_4224x3168.jpg" ]; then
   "$convert" "$corpus/jpeg/photo_original_4224x3168.jpg" -resize '4000x3000!' big.ppm
 else
@@ -47,45 +59,54 @@ with open("big.ppm", "wb") as f:
 PY
 fi
 cjpeg -quality 90 -sample 2x2 big.ppm > big.jpg
-rm -f big.ppm
-echo "picture: 4000x3000 baseline 4:2:0, $(stat -c %s big.jpg) bytes"
+cjpeg -quality 90 -sample 2x2 -progressive big.ppm > prog.jpg
+echo "picture: 4000x3000 4:2:0, baseline $(stat -c %s big.jpg) bytes, progressive $(stat -c %s prog.jpg) bytes"
 
-have_exif=0
+# 100 photographs of 1600 x 1200 for the batch of thumbnails: the picture
+# reduced, each file cropped a little differently and at its own quality.
+mkdir -p many thumbs_lx thumbs_vips
+if [ -n "$convert" ]; then
+  "$convert" big.ppm -resize '1700x1275!' mid.ppm
+  for i in $(seq 0 99); do
+    "$convert" mid.ppm -crop "1600x1200+$((i % 10 * 10))+$((i / 10 * 7))" +repage ppm:- |
+      cjpeg -quality $((60 + i % 40)) -sample 2x2 > "many/p$(printf %03d "$i").jpg"
+  done
+fi
+rm -f big.ppm mid.ppm
+
+pair() { $measure pair "$pairs" "$@"; }
+big=1073741824  # memory enough for the whole picture
+
+echo "paired whole-process times (case vs yardstick, medians)"
+pair "lxview view 4000x3000 baseline JPEG, 800x480" 1.3 -- \
+  "$lxview" view big.jpg --size 800x480 --memory $big --out view.png --vs-- djpeg -outfile /dev/null big.jpg
+pair "same at --memory 33554432 (decoded at 1/4)" 1.3 -- \
+  "$lxview" view big.jpg --size 800x480 --memory 33554432 --out view.png --vs-- \
+  djpeg -scale 1/4 -outfile /dev/null big.jpg
+pair "progressive 4000x3000" 1.15 -- \
+  "$lxview" view prog.jpg --size 800x480 --memory $big --out view.png --vs-- djpeg -outfile /dev/null prog.jpg
+pair "lxview thumb 160x120 of it" 1.05 -- \
+  "$lxview" thumb big.jpg --size 160x120 --out thumb.png --vs-- djpeg -scale 1/8 -outfile /dev/null big.jpg
+
 if command -v exiftool >/dev/null && [ -n "$convert" ]; then
   "$convert" big.jpg -thumbnail 160x120 -strip exif_thumb.jpg
   cp big.jpg big_exif.jpg
   exiftool -q -overwrite_original "-ThumbnailImage<=exif_thumb.jpg" big_exif.jpg
-  have_exif=1
-  echo "with EXIF thumbnail: $(stat -c %s big_exif.jpg) bytes ($(stat -c %s exif_thumb.jpg)-byte thumbnail)"
+  pair "thumb 160x120, embedded EXIF thumbnail (information)" - -- \
+    "$lxview" thumb big_exif.jpg --size 160x120 --out thumb.png --vs-- djpeg -scale 1/8 -outfile /dev/null big_exif.jpg
 else
-  echo "exiftool missing: the embedded-thumbnail case is skipped"
+  echo "  exiftool or convert missing: the embedded-thumbnail case is skipped"
 fi
 
-results="$work/results.tsv"
-: > "$results"
-run() { $measure run "$results" "$@"; }
-
-g="open to final paint, 4000x3000 into 240x320, 64 MiB free"
-run "$g" "lxview view --memory 67108864" -- "$lxview" view big.jpg --memory 67108864 --out view.png
-run "$g" "djpeg -scale 1/2" -- djpeg -scale 1/2 -outfile /dev/null big.jpg
-run "$g" "djpeg (full size)" -- djpeg -outfile /dev/null big.jpg
-run "$g" "lxview info (start-up floor)" -- "$lxview" info big.jpg
-
-g="160x120 thumbnail, no embedded thumbnail"
-run "$g" "lxview thumb" -- "$lxview" thumb big.jpg --size 160x120 --out thumb.png
-run "$g" "djpeg -scale 1/8" -- djpeg -scale 1/8 -outfile /dev/null big.jpg
-[ -n "$convert" ] && run "$g" "convert -thumbnail" -- "$convert" big.jpg -thumbnail 160x120 thumb_im.png
-command -v vipsthumbnail >/dev/null && run "$g" "vipsthumbnail" -- vipsthumbnail big.jpg -s 160x120 -o "$work/thumb_vips.png"
-
-if [ "$have_exif" = 1 ]; then
-  g="160x120 thumbnail, embedded EXIF thumbnail"
-  run "$g" "lxview thumb" -- "$lxview" thumb big_exif.jpg --size 160x120 --out thumb_exif.png
-  run "$g" "djpeg -scale 1/8" -- djpeg -scale 1/8 -outfile /dev/null big_exif.jpg
-  [ -n "$convert" ] && run "$g" "convert -thumbnail" -- "$convert" big_exif.jpg -thumbnail 160x120 thumb_im.png
-  command -v vipsthumbnail >/dev/null && run "$g" "vipsthumbnail" -- vipsthumbnail big_exif.jpg -s 160x120 -o "$work/thumb_vips.png"
+# A batch must be at least twice as fast as one vipsthumbnail call: the
+# goal is a ratio of 0.5 (lxview's time over vipsthumbnail's).
+if command -v vipsthumbnail >/dev/null && [ -n "$(ls many)" ]; then
+  pair "100 thumbnails 160x120, one lxview process per file" 0.5 -- \
+    "for f in many/*.jpg; do b=\${f##*/}; \"$lxview\" thumb \"\$f\" --size 160x120 --out thumbs_lx/\${b%.jpg}.png || exit 1; done" \
+    --vs-- "vipsthumbnail -s 160x120 -o $work/thumbs_vips/%s.png many/*.jpg"
+else
+  echo "  vipsthumbnail or the 100 files missing: the batch case is skipped"
 fi
-
-$measure table "$results"
 
 # Peak resident memory: the device would have 32 MiB for all of it.
 echo
@@ -95,15 +116,12 @@ if [ -x /usr/bin/time ]; then
     /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p'
   }
   limit=$((32 * 1024))
-  for mem in 33554432 67108864; do
-    kb=$(rss "$lxview" view big.jpg --memory $mem --out view.png)
-    printf '  %-34s %7d KiB  (%5.1f %% of 32 MiB)\n' "lxview view --memory $mem" "$kb" \
-      "$(echo "$kb $limit" | awk '{print 100 * $1 / $2}')"
-  done
-  kb=$(rss "$lxview" info big.jpg)
-  printf '  %-34s %7d KiB  (process and libraries, no picture)\n' "lxview info" "$kb"
-  kb=$(rss djpeg -scale 1/2 -outfile /dev/null big.jpg)
-  printf '  %-34s %7d KiB\n' "djpeg -scale 1/2" "$kb"
+  kb=$(rss "$lxview" view big.jpg --size 800x480 --memory 33554432 --out view.png)
+  floor=$(rss "$lxview" info big.jpg)
+  printf '%s\t%s\t%s\t%s\t%s\n' "lxview view 12 MP JPEG at --memory 33554432, peak RSS" 1.0 "$kb" "$limit" \
+    "$(echo "$kb $limit" | awk '{printf "%.4f", $1 / $2}')" >> "$memory"
+  printf '  %-52s %7d KiB  (%5.1f %% of 32 MiB; lxview info alone: %d KiB)\n' \
+    "lxview view --memory 33554432" "$kb" "$(echo "$kb $limit" | awk '{print 100 * $1 / $2}')" "$floor"
 else
   echo "  /usr/bin/time missing (Debian package time): skipped"
 fi

@@ -1,10 +1,14 @@
 // Time to open a file in the GIF, PNG and TIFF photo classes, through the
 // real plugins: the codec call, the photo's copy or blend over grey, the
-// layout and the first render into a 240 x 320 view. The plain library
-// decodes of the same files are in bench_gif_png_tiff.
+// layout and the first render into a 240 x 320 view; beside them the plain
+// library decode of the same file (libpng's simplified read, libtiff's
+// RGBA pages), so that each open is paired with its yardstick in one run.
 #include <benchmark/benchmark.h>
+#include <png.h>
+#include <tiffio.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "bench_files.h"
@@ -65,6 +69,44 @@ void BM_PhotoOpen_Tiff3Pages1600x1200(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_PhotoOpen_Tiff3Pages1600x1200)->Unit(benchmark::kMillisecond);
+
+// The plain decodes read the same files, and get a fresh output block per
+// open as the photos do.
+void BM_PlainOpen_Png1920x1080Rgba(benchmark::State &state) {
+  Setup();
+  const std::string path = bench_files::PngPath();
+  for (auto _ : state) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) state.SkipWithError("open failed");
+    img.format = PNG_FORMAT_BGRA;
+    std::unique_ptr<uint8_t[]> out(new uint8_t[PNG_IMAGE_SIZE(img)]);
+    png_image_finish_read(&img, nullptr, out.get(), 0, nullptr);
+    benchmark::DoNotOptimize(out.get());
+  }
+}
+BENCHMARK(BM_PlainOpen_Png1920x1080Rgba)->Unit(benchmark::kMillisecond);
+
+void BM_PlainOpen_Tiff3Pages1600x1200(benchmark::State &state) {
+  Setup();
+  const std::string path = bench_files::TiffPath();
+  TIFFSetErrorHandler(nullptr);
+  TIFFSetWarningHandler(nullptr);
+  for (auto _ : state) {
+    TIFF *t = TIFFOpen(path.c_str(), "r");
+    if (!t) state.SkipWithError("open failed");
+    do {
+      uint32_t w = 0, h = 0;
+      TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+      TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+      std::unique_ptr<uint32_t[]> raster(new uint32_t[size_t(w) * h]);
+      TIFFReadRGBAImageOriented(t, w, h, raster.get(), ORIENTATION_TOPLEFT, 1);
+      benchmark::DoNotOptimize(raster.get());
+    } while (TIFFReadDirectory(t));
+    TIFFClose(t);
+  }
+}
+BENCHMARK(BM_PlainOpen_Tiff3Pages1600x1200)->Unit(benchmark::kMillisecond);
 
 void BM_PhotoOpen_Gif480x360(benchmark::State &state) {
   Setup();

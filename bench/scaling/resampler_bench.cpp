@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "scaling/resampler.h"
@@ -42,26 +43,40 @@ const Picture &Camera() {
   return p;
 }
 
-void Resample(benchmark::State &state, bool filtered, int32_t tw, int32_t th) {
+void Resample(benchmark::State &state, bool filtered, int32_t tw, int32_t th,
+              CResampler::Kernels kernels = CResampler::Kernels::kBest) {
   const Picture &p = Camera();
   std::vector<uint8_t> out(size_t(tw) * th * 2);
   CResampler rs;
+  CResampler::UseKernels(kernels);
   for (auto _ : state) {
     rs.filtered = filtered;
     rs.Setup(p.w, p.h, tw, th, out.data());
     rs.Resample(3, p.y.data(), p.u.data(), p.v.data(), p.strideY, p.strideC, 0, p.h);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetLabel(filtered ? "mode " + std::to_string(rs.mode) : "fast");
+  CResampler::UseKernels(CResampler::Kernels::kBest);
+  const bool portable = kernels == CResampler::Kernels::kPortable || !CResampler::Avx2Available();
+  state.SetLabel((filtered ? "mode " + std::to_string(rs.mode) : std::string("fast")) +
+                 (portable ? ", portable" : ", AVX2"));
   state.SetItemsProcessed(state.iterations() * int64_t(tw) * th);
 }
 
 void BM_Resampler_420_800x600_Filtered(benchmark::State &s) { Resample(s, true, 800, 600); }
 void BM_Resampler_420_800x600_Fast(benchmark::State &s) { Resample(s, false, 800, 600); }
 void BM_Resampler_420_240x180_Filtered(benchmark::State &s) { Resample(s, true, 240, 180); }
+// Milder reductions: five samples (2.5 : 1) and bilinear (1.15 : 1).
+void BM_Resampler_420_1600x1200_Filtered(benchmark::State &s) { Resample(s, true, 1600, 1200); }
+void BM_Resampler_420_3480x2610_Filtered(benchmark::State &s) { Resample(s, true, 3480, 2610); }
+void BM_Resampler_420_800x600_FilteredPortable(benchmark::State &s) {
+  Resample(s, true, 800, 600, CResampler::Kernels::kPortable);
+}
 BENCHMARK(BM_Resampler_420_800x600_Filtered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resampler_420_800x600_FilteredPortable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resampler_420_800x600_Fast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resampler_420_240x180_Filtered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resampler_420_1600x1200_Filtered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resampler_420_3480x2610_Filtered)->Unit(benchmark::kMillisecond);
 
 #ifdef LX_HAVE_LIBYUV
 void BM_Libyuv_I420ScaleBox_ToRGB565_800x600(benchmark::State &state) {

@@ -1,5 +1,6 @@
 // Turning the display buffer: a quarter turn of an 800 x 480 RGB565
-// buffer (the device's screen, landscape) against copying its bytes.
+// buffer (the device's screen, landscape) against copying its bytes, with
+// the processor's best kernels and with the portable ones.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -21,7 +22,8 @@ void BM_CopyBuffer16(benchmark::State &state) {
 }
 BENCHMARK(BM_CopyBuffer16);
 
-void BM_RotateBuffer16(benchmark::State &state) {
+void RotateBuffer16(benchmark::State &state, RotateKernels kernels) {
+  UseRotateKernels(kernels);
   const int rotation = int(state.range(0));
   std::vector<uint8_t> src(size_t(kW) * kH * 2, 0x5A), dst(RotatedBytes(16, kW, kH, rotation));
   const uint64_t dstStride = rotation == 180 ? kW * 2 : kH * 2;
@@ -30,8 +32,12 @@ void BM_RotateBuffer16(benchmark::State &state) {
     benchmark::DoNotOptimize(dst.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
+  UseRotateKernels(RotateKernels::kBest);
 }
+void BM_RotateBuffer16(benchmark::State &state) { RotateBuffer16(state, RotateKernels::kBest); }
+void BM_RotateBuffer16Portable(benchmark::State &state) { RotateBuffer16(state, RotateKernels::kPortable); }
 BENCHMARK(BM_RotateBuffer16)->Arg(90)->Arg(180)->Arg(270);
+BENCHMARK(BM_RotateBuffer16Portable)->Arg(90)->Arg(270);
 
 void BM_RotateBuffer24(benchmark::State &state) {
   std::vector<uint8_t> src(size_t(kW) * kH * 3, 0x5A), dst(src.size());

@@ -20,7 +20,7 @@ ZRRESULT Decoder::GetParameter(const ZrInput &input, ZrPngInfo *info) {
 ZRRESULT Decoder::Process(const ZrInput &input, ZrPictureRecord *record, ZrPngInfo *info) {
   if (!record) return kZrFailed;
   *record = {};
-  picture_ = Picture();
+  // picture_ keeps its blocks for the next picture (ReadPicture reuses them).
   bitmapInfo_.clear();
   std::unique_ptr<ZrByteSource> src = opener_(input);
   if (!src) return kZrFailed;

@@ -6,6 +6,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace zrpng {
 
 const char *StatusName(Status s) {
@@ -34,7 +38,9 @@ struct Reader {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<png_bytep> rows;
-  std::unique_ptr<uint8_t[]> scratch;  // RGBA rows before they are split (not cleared: libpng fills them)
+  // RGBA rows before they are split (not cleared: libpng fills them): the
+  // whole picture for interlaced files, one row otherwise.
+  std::unique_ptr<uint8_t[]> scratch;
 
   bool Create(ZrByteSource &src) {
     png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -52,6 +58,14 @@ struct Reader {
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   }
 };
+
+// Sizes a block that may hold an earlier picture: kept when it is large
+// enough, else released before the new one is allocated (never both at
+// once, and nothing copied over).
+void Resize(Bytes &b, uint64_t n) {
+  if (n > b.capacity()) Bytes().swap(b);
+  b.resize(n);
+}
 
 bool SignatureOk(ZrByteSource &src) {
   uint8_t sig[8];
@@ -132,6 +146,18 @@ bool ReadRows(Reader &r) {
   return true;
 }
 
+// Non-interlaced rows one at a time into `row`, each handed to `take`
+// (which must not throw) before the next is read.
+template <typename Take>
+bool ReadRowByRow(Reader &r, png_uint_32 h, png_bytep row, Take take) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  for (png_uint_32 y = 0; y < h; ++y) {
+    png_read_row(r.png, row, nullptr);
+    take(y);
+  }
+  return true;
+}
+
 bool UpdateInfo(Reader &r, size_t *rowBytes) {
   if (setjmp(png_jmpbuf(r.png))) return false;
   png_read_update_info(r.png, r.info);
@@ -139,14 +165,60 @@ bool UpdateInfo(Reader &r, size_t *rowBytes) {
   return true;
 }
 
-// One row of blue, green, red, alpha into 24-bit pixels and the alpha plane.
-void SplitBgra(const uint8_t *src, uint8_t *bgr, uint8_t *alpha, png_uint_32 w) {
-  for (png_uint_32 x = 0; x < w; ++x) {
+// One row of blue, green, red, alpha into 24-bit pixels and the alpha
+// plane, from pixel `from` on; returns the AND of the alpha values.
+uint8_t SplitBgraFrom(const uint8_t *src, uint8_t *bgr, uint8_t *alpha, png_uint_32 from, png_uint_32 w) {
+  uint8_t all = 255;
+  for (png_uint_32 x = from; x < w; ++x) {
     bgr[3 * x] = src[4 * x];
     bgr[3 * x + 1] = src[4 * x + 1];
     bgr[3 * x + 2] = src[4 * x + 2];
     alpha[x] = src[4 * x + 3];
+    all &= src[4 * x + 3];
   }
+  return all;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight pixels a step with byte shuffles: within each half of the
+// register the four pixels' blue, green, red bytes come first and their
+// alpha bytes last, then the halves are joined, so one store writes 24
+// bytes of pixels (and 8 that the next step overwrites) and the top 8
+// bytes are the alpha values. Stores stay inside the row: the last pixels
+// go through the plain loop.
+__attribute__((target("avx2"))) uint8_t SplitBgraAvx2(const uint8_t *src, uint8_t *bgr, uint8_t *alpha,
+                                                      png_uint_32 w) {
+  const __m256i gather = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15, 0, 1, 2, 4, 5, 6, 8,
+                                          9, 10, 12, 13, 14, 3, 7, 11, 15);
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  uint64_t all = ~uint64_t(0);
+  png_uint_32 x = 0;
+  for (; x + 11 <= w; x += 8) {
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + 4 * x));
+    const __m256i parts = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, gather), join);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(bgr + 3 * x), parts);
+    const uint64_t a = static_cast<uint64_t>(_mm256_extract_epi64(parts, 3));
+    std::memcpy(alpha + x, &a, 8);
+    all &= a;
+  }
+  uint8_t folded = 255;
+  for (int i = 0; i < 8; ++i) folded &= static_cast<uint8_t>(all >> (8 * i));
+  return static_cast<uint8_t>(folded & SplitBgraFrom(src, bgr, alpha, x, w));
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// Chosen by the processor on first use (not by an ifunc, which resolves
+// before a sanitizer's runtime is ready).
+uint8_t SplitBgra(const uint8_t *src, uint8_t *bgr, uint8_t *alpha, png_uint_32 w) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (HasAvx2()) return SplitBgraAvx2(src, bgr, alpha, w);
+#endif
+  return SplitBgraFrom(src, bgr, alpha, 0, w);
 }
 
 }  // namespace
@@ -164,7 +236,14 @@ Status ReadSize(ZrByteSource &src, int *width, int *height) {
 }
 
 Status ReadPicture(ZrByteSource &src, Picture *out) {
+  // Start over but keep the blocks: a picture read into the same Picture
+  // again reuses them instead of faulting in fresh pages.
+  Bytes pixels = std::move(out->pixels), alpha = std::move(out->alpha);
   *out = Picture();
+  pixels.clear();  // sizes 0, capacity kept
+  alpha.clear();
+  out->pixels = std::move(pixels);
+  out->alpha = std::move(alpha);
   if (!SignatureOk(src)) return Status::kNotPng;
   try {
     Reader r;
@@ -184,33 +263,48 @@ Status ReadPicture(ZrByteSource &src, Picture *out) {
     out->height = static_cast<int>(h);
     out->bitsPerPixel = channels == 1 ? 8 : 24;
     const uint64_t stride = zr::DibRowBytes(out->bitsPerPixel, w);
-    out->pixels.assign(stride * h, 0);
+    // Every byte is written below; only the row padding, which libpng
+    // never writes, is cleared here.
+    Resize(out->pixels, stride * h);
+    const uint64_t used = uint64_t(channels == 1 ? 1 : 3) * w;
+    if (stride > used)
+      for (png_uint_32 y = 0; y < h; ++y) std::memset(out->pixels.data() + y * stride + used, 0, stride - used);
 
     // Rows bottom row first: picture row y goes to stored row h - 1 - y.
-    r.rows.resize(h);
+    bool read = false;
+    uint8_t all = 255;
     if (layout == Layout::kBgra) {
-      r.scratch.reset(new (std::nothrow) uint8_t[uint64_t(w) * 4 * h]);
-      if (!r.scratch) return Status::kOutOfMemory;
-      for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = r.scratch.get() + uint64_t(y) * w * 4;
+      // Straight into the final layout: each RGBA row is split into the
+      // 24-bit row and the alpha plane as soon as it is decoded (through a
+      // whole-picture buffer only when the file is interlaced).
+      Resize(out->alpha, uint64_t(w) * h);
+      auto split = [&](png_uint_32 y, const uint8_t *rgba) {
+        uint8_t *a = out->alpha.data() + uint64_t(h - 1 - y) * w;
+        all &= SplitBgra(rgba, out->pixels.data() + uint64_t(h - 1 - y) * stride, a, w);
+      };
+      if (png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_NONE) {
+        r.scratch.reset(new (std::nothrow) uint8_t[uint64_t(w) * 4]);
+        if (!r.scratch) return Status::kOutOfMemory;
+        read = ReadRowByRow(r, h, r.scratch.get(), [&](png_uint_32 y) { split(y, r.scratch.get()); });
+      } else {
+        r.scratch.reset(new (std::nothrow) uint8_t[uint64_t(w) * 4 * h]);
+        if (!r.scratch) return Status::kOutOfMemory;
+        r.rows.resize(h);
+        for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = r.scratch.get() + uint64_t(y) * w * 4;
+        read = ReadRows(r);
+        if (read)
+          for (png_uint_32 y = 0; y < h; ++y) split(y, r.rows[y]);
+      }
     } else {
+      r.rows.resize(h);
       for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = out->pixels.data() + uint64_t(h - 1 - y) * stride;
+      read = ReadRows(r);
     }
-    if (!ReadRows(r)) {
+    if (!read) {
       *out = Picture();
       return Status::kBadData;
     }
-    if (layout == Layout::kBgra) {
-      out->alpha.resize(uint64_t(w) * h);
-      uint8_t all = 255;
-      for (png_uint_32 y = 0; y < h; ++y) {
-        const uint8_t *s = r.rows[y];
-        uint8_t *d = out->pixels.data() + uint64_t(h - 1 - y) * stride;
-        uint8_t *a = out->alpha.data() + uint64_t(h - 1 - y) * w;
-        SplitBgra(s, d, a, w);
-      }
-      for (uint8_t a : out->alpha) all &= a;
-      if (all == 255) out->alpha.clear();
-    }
+    if (layout == Layout::kBgra && all == 255) out->alpha.clear();
     return Status::kOk;
   } catch (const std::bad_alloc &) {
     *out = Picture();

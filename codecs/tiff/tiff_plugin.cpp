@@ -3,7 +3,9 @@
 // platform, so device-style paths work. Page data are owned by the plugin
 // until zrTiffReleaseData gives them back.
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "tiff_reader.h"
 #include "zr/codec_abi.h"
@@ -24,6 +26,64 @@ std::unique_ptr<ZrFileSource> OpenAnsiPath(const char *ansi, size_t length) {
   auto file = std::make_unique<ZrFileSource>();
   if (!file->Open(wide)) return nullptr;
   return file;
+}
+
+// Blocks handed out as page data (with their sizes), and one block given
+// back and kept for the next page while another is still out: paging
+// through a file (the viewer reads the next page before it gives back the
+// one shown) then decodes into memory already in use instead of faulting
+// in fresh pages, and never holds more than the two pages a step holds
+// anyway. When the last block comes back the spare goes too. Pages are
+// read and given back on several threads (load, page steps, thumbnails).
+class Blocks {
+ public:
+  zrtiff::Block TakeSpare() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::move(spare_);
+  }
+  // A spare the page read did not use goes back to the slot (freed when no
+  // page is out).
+  void PutSpare(zrtiff::Block block) {
+    if (!block.data) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_.data && !out_.empty()) spare_ = std::move(block);
+  }
+  uint8_t *HandOut(zrtiff::Page &page) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint8_t *data = page.pixels.get();
+    out_[data] = page.bytes;
+    page.pixels.release();
+    return data;
+  }
+  // The block becomes the spare (the larger one is kept) while other pages
+  // are out; anything not handed out by us is left alone.
+  void GiveBack(uint8_t *data) {
+    if (!data) return;
+    zrtiff::Block block, dropped;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = out_.find(data);
+      if (it == out_.end()) return;
+      block.data.reset(data);
+      block.bytes = it->second;
+      out_.erase(it);
+      if (out_.empty())
+        dropped = std::move(spare_);
+      else if (!spare_.data || spare_.bytes < block.bytes)
+        std::swap(spare_, block);
+    }
+    // Blocks not kept are freed outside the lock.
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<uint8_t *, uint64_t> out_;
+  zrtiff::Block spare_;
+};
+
+Blocks &PageBlocks() {
+  static Blocks blocks;
+  return blocks;
 }
 
 }  // namespace
@@ -50,24 +110,36 @@ ZR_EXPORT int32_t zrTiffDecGetMemoryLenAndPage(const char *ansiPath, int32_t *pa
   }
 }
 
+// With a null pageData only the page's directory is read: its width and
+// height are written and nothing is decoded (file information).
 ZR_EXPORT ZRRESULT zrTiffDecProcess(ZRHANDLE, ZrInput *input, uint8_t **pageData, ZrTiffInfo *info) {
-  if (!input || !pageData || !info) return kZrFailed;
-  *pageData = nullptr;
+  if (!input || !info) return kZrFailed;
+  if (pageData) *pageData = nullptr;
   try {
     std::unique_ptr<ZrFileSource> file = OpenAnsiPath(static_cast<const char *>(input->path), input->length);
     if (!file) return kZrFailed;
+    if (!pageData) {
+      int w = 0, h = 0;
+      if (zrtiff::ReadPageSize(*file, info->pageIndex, &w, &h) != zrtiff::Status::kOk) return kZrFailed;
+      info->width = w;
+      info->height = h;
+      return kZrOk;
+    }
+    zrtiff::Block spare = PageBlocks().TakeSpare();
     zrtiff::Page page;
-    if (zrtiff::ReadPage(*file, info->pageIndex, &page) != zrtiff::Status::kOk) return kZrFailed;
+    const zrtiff::Status read = zrtiff::ReadPage(*file, info->pageIndex, &page, &spare);
+    PageBlocks().PutSpare(std::move(spare));
+    if (read != zrtiff::Status::kOk) return kZrFailed;
     info->width = page.width;
     info->height = page.height;
-    *pageData = page.pixels.release();
+    *pageData = PageBlocks().HandOut(page);
     return kZrOk;
   } catch (...) {
     return kZrFailed;
   }
 }
 
-ZR_EXPORT void zrTiffReleaseData(uint8_t *pageData) { delete[] pageData; }
+ZR_EXPORT void zrTiffReleaseData(uint8_t *pageData) { PageBlocks().GiveBack(pageData); }
 
 // Ours beside the device's five: the orientation the viewer still has to
 // give page pageIndex as zrTiffDecProcess delivers it (1 = upright as

@@ -89,27 +89,47 @@ bool WithinCaps(uint32_t w, uint32_t h) {
   return zr::WithinCaps(zr::PictureFormat::kTiff, w, h);
 }
 
-// Turns libtiff's RGBA raster (one 32-bit word per pixel, red in the low
-// byte, colours premultiplied by alpha) into 24-bit DIB rows in place: an
-// output row never starts after its input row, and each pixel is read
-// before anything is written over it.
+// One row of libtiff's RGBA raster (one 32-bit word per pixel, red in the
+// low byte, colours premultiplied by alpha) as 24-bit blue, green, red.
+// Transparent parts show grey 0x80 behind them: (255 - a) x 128 / 255,
+// rounded, added and clamped. A row without any transparency is a plain
+// byte shuffle.
+void RasterRowToBgr(const uint8_t *__restrict src, uint8_t *__restrict dst, uint32_t w) {
+  uint8_t opaque = 255;
+  for (uint32_t x = 0; x < w; ++x) opaque &= src[4 * x + 3];
+  if (opaque == 255) {
+    for (uint32_t x = 0; x < w; ++x) {
+      dst[3 * x] = src[4 * x + 2];
+      dst[3 * x + 1] = src[4 * x + 1];
+      dst[3 * x + 2] = src[4 * x];
+    }
+    return;
+  }
+  for (uint32_t x = 0; x < w; ++x) {
+    const unsigned u = ((255u - src[4 * x + 3]) * 128u + 127u) / 255u;
+    const unsigned b = src[4 * x + 2] + u, g = src[4 * x + 1] + u, r = src[4 * x] + u;
+    dst[3 * x] = static_cast<uint8_t>(b > 255 ? 255 : b);
+    dst[3 * x + 1] = static_cast<uint8_t>(g > 255 ? 255 : g);
+    dst[3 * x + 2] = static_cast<uint8_t>(r > 255 ? 255 : r);
+  }
+}
+
+// Turns the raster into 24-bit DIB rows in place. Output row y starts at
+// y x stride, input row y at y x 4w: from the row where the output row ends
+// before its input row begins, rows convert straight; the first few rows,
+// which overlap their own input, go through a copy of it.
 void RasterToBgr(uint8_t *buffer, uint32_t w, uint32_t h) {
   const uint64_t stride = zr::DibRowBytes(24, w);
-  // Grey 0x80 behind transparent parts: (255 - a) x 128 / 255, rounded.
-  uint8_t under[256];
-  for (int a = 0; a < 256; ++a) under[a] = static_cast<uint8_t>(((255 - a) * 128 + 127) / 255);
+  const uint64_t in = uint64_t(w) * 4;
+  std::vector<uint8_t> copy;
   for (uint64_t y = 0; y < h; ++y) {
-    const uint8_t *src = buffer + y * w * 4;
+    const uint8_t *src = buffer + y * in;
     uint8_t *dst = buffer + y * stride;
-    for (uint32_t x = 0; x < w; ++x) {
-      uint32_t p;
-      std::memcpy(&p, src + 4 * x, 4);
-      const uint8_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p), a = TIFFGetA(p);
-      const unsigned u = under[a];
-      dst[3 * x] = static_cast<uint8_t>(b + u > 255 ? 255 : b + u);
-      dst[3 * x + 1] = static_cast<uint8_t>(g + u > 255 ? 255 : g + u);
-      dst[3 * x + 2] = static_cast<uint8_t>(r + u > 255 ? 255 : r + u);
+    if (y * stride + stride > y * in) {
+      copy.assign(src, src + in);
+      src = copy.data();
     }
+    RasterRowToBgr(src, dst, w);
     // Row padding.
     for (uint64_t i = uint64_t(w) * 3; i < stride; ++i) dst[i] = 0;
   }
@@ -151,8 +171,13 @@ Status ReadPageInfo(ZrByteSource &src, PageInfo *out) {
   return largest > 0 ? Status::kOk : Status::kBadData;
 }
 
-Status ReadPage(ZrByteSource &src, int index, Page *out) {
-  *out = Page();
+namespace {
+
+// The checks every page read makes before it decodes: the directory chain
+// and the page's strips or tiles inside the file, the page's size within
+// the caps, and a kind libtiff can read as RGBA. On success *t stands at
+// the page's directory.
+Status OpenPage(ZrByteSource &src, int index, TiffHandle *t, uint32_t *w, uint32_t *h) {
   if (index < 0 || index >= kMaxPages) return Status::kNoPage;
   // Strips or tiles said to reach past the end of the file mean lost data
   // (libtiff would quietly recompute their sizes and show a guess).
@@ -161,25 +186,58 @@ Status ReadPage(ZrByteSource &src, int index, Page *out) {
   if (chain != Status::kOk) return chain;
   if (int(directories.size()) <= index) return Status::kNoPage;
   if (!SegmentsInsideFile(src, directories[size_t(index)])) return Status::kBadData;
-  TiffHandle t = Open(src);
-  if (!t) return Status::kNotTiff;
-  if (index > 0 && TIFFSetDirectory(t.get(), static_cast<tdir_t>(index)) != 1) return Status::kNoPage;
-  uint32_t w = 0, h = 0;
-  if (!PageSize(t.get(), &w, &h)) return Status::kBadData;
-  if (!WithinCaps(w, h)) return Status::kTooLarge;
+  *t = Open(src);
+  if (!*t) return Status::kNotTiff;
+  if (index > 0 && TIFFSetDirectory(t->get(), static_cast<tdir_t>(index)) != 1) return Status::kNoPage;
+  if (!PageSize(t->get(), w, h)) return Status::kBadData;
+  if (!WithinCaps(*w, *h)) return Status::kTooLarge;
   char message[1024] = {};
-  if (!TIFFRGBAImageOK(t.get(), message)) return Status::kBadData;
+  if (!TIFFRGBAImageOK(t->get(), message)) return Status::kBadData;
+  return Status::kOk;
+}
 
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[uint64_t(w) * h * 4]);
-  if (!buffer) return Status::kOutOfMemory;
+}  // namespace
+
+uint64_t PageBufferBytes(uint32_t width, uint32_t height) { return uint64_t(width) * height * 4; }
+
+Status ReadPageSize(ZrByteSource &src, int index, int *width, int *height) {
+  TiffHandle t;
+  uint32_t w = 0, h = 0;
+  const Status opened = OpenPage(src, index, &t, &w, &h);
+  if (opened != Status::kOk) return opened;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return Status::kOk;
+}
+
+Status ReadPage(ZrByteSource &src, int index, Page *out, Block *spare) {
+  *out = Page();
+  TiffHandle t;
+  uint32_t w = 0, h = 0;
+  const Status opened = OpenPage(src, index, &t, &w, &h);
+  if (opened != Status::kOk) return opened;
+  // libtiff's raster is four bytes a pixel, turned into the delivered rows
+  // in place. A spare block that is large enough is used instead of fresh
+  // pages.
+  const uint64_t bytes = PageBufferBytes(w, h);
+  Block buffer;
+  if (spare && spare->data && spare->bytes >= bytes) {
+    buffer = std::move(*spare);
+  } else {
+    if (spare) *spare = Block();
+    buffer.data.reset(new (std::nothrow) uint8_t[bytes]);
+    buffer.bytes = bytes;
+  }
+  if (!buffer.data) return Status::kOutOfMemory;
   // Stop at the first damaged strip or tile rather than show a partial page.
-  if (!TIFFReadRGBAImageOriented(t.get(), w, h, reinterpret_cast<uint32_t *>(buffer.get()), ORIENTATION_TOPLEFT,
-                                 1))
+  if (!TIFFReadRGBAImageOriented(t.get(), w, h, reinterpret_cast<uint32_t *>(buffer.data.get()),
+                                 ORIENTATION_TOPLEFT, 1))
     return Status::kBadData;
-  RasterToBgr(buffer.get(), w, h);
+  RasterToBgr(buffer.data.get(), w, h);
   out->width = static_cast<int>(w);
   out->height = static_cast<int>(h);
-  out->pixels = std::move(buffer);
+  out->pixels = std::move(buffer.data);
+  out->bytes = buffer.bytes;
   return Status::kOk;
 }
 

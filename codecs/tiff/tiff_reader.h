@@ -33,8 +33,28 @@ struct Page {
   int height = 0;
   // Owned pixel rows; the plugin hands them out and takes them back.
   std::unique_ptr<uint8_t[]> pixels;
+  // The block's size (at least the delivered bytes).
+  uint64_t bytes = 0;
 };
-Status ReadPage(ZrByteSource &src, int index, Page *out);
+
+// A block that held a page, kept for the next one.
+struct Block {
+  std::unique_ptr<uint8_t[]> data;
+  uint64_t bytes = 0;
+};
+
+// Decodes page `index`. A spare block at least as large as the page needs
+// is used (and taken) instead of a fresh one; a smaller one is released
+// first, so that two blocks are never held for one page.
+Status ReadPage(ZrByteSource &src, int index, Page *out, Block *spare = nullptr);
+
+// The size of page `index` from its directory, after the same checks a
+// page read makes (chain, strips inside the file, caps, a readable kind),
+// without decoding anything.
+Status ReadPageSize(ZrByteSource &src, int index, int *width, int *height);
+
+// The block a page of width x height is decoded in.
+uint64_t PageBufferBytes(uint32_t width, uint32_t height);
 
 // The orientation (a TIFF/EXIF orientation value, 1 to 8) that page
 // `index` still needs as ReadPage delivers it. libtiff's RGBA reader puts

@@ -1,5 +1,8 @@
 #include "args.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 
@@ -17,6 +20,39 @@ std::vector<std::string> Split(const std::string &text, char separator) {
   }
 }
 
+// ---------------------------------------------------------------- options
+
+struct OptionSpec {
+  const char *name;
+  OptionId id;
+  const char *value;  // the value's name in the usage; null for a flag
+  const char *help;
+};
+
+const OptionSpec kOptions[] = {
+    {"help", kOptHelp, nullptr, "print this usage and exit"},
+    {"version", kOptVersion, nullptr, "print the version and exit"},
+    {"size", kOptSize, "WxH", "the screen (default 240x320; for thumb the thumbnail's size)"},
+    {"view", kOptView, "X,Y,W,H", "the view inside the host window (default: all of it)"},
+    {"color", kOptColour, "0xBBGGRR", "the view's background (default black)"},
+    {"memory", kOptMemory, "BYTES", "simulated free memory; K, M or G suffixes (default: the real figure)"},
+    {"skin", kOptSkin, "DIR", "the skin folder the component reads"},
+    {"registry", kOptRegistry, "FILE", "the settings file the registry is kept in (default: in memory only)"},
+    {"do", kOptDo, "ACTIONS", "comma-separated actions run after the load (see below)"},
+    {"out", kOptOut, "FILE", "the PNG to write; - writes it to standard output (the fields then go to standard error)"},
+    {"band-shot", kOptBandShot, "N:FILE",
+     "also save the screen as it is when the Nth band of the picture has arrived (repeatable)"},
+    {"orient", kOptOrient, nullptr, "photos shown upright by their EXIF or TIFF orientation (default: as stored)"},
+};
+
+const OptionSpec *FindOption(int id) {
+  for (const OptionSpec &o : kOptions)
+    if (o.id == id) return &o;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- actions
+
 bool ParseCommandId(const std::string &name, int *id) {
   if (name == "in") *id = 4001;
   else if (name == "out") *id = 4002;
@@ -25,56 +61,100 @@ bool ParseCommandId(const std::string &name, int *id) {
   return true;
 }
 
+// One row per action: its name, how many ':' fields follow it, and how
+// they are read into the action.
+struct ActionSpec {
+  const char *name;
+  size_t fields;
+  Action::Kind kind;
+  bool (*read)(const std::vector<std::string> &fields, Action *action);
+  const char *help;
+};
+
+bool NoFields(const std::vector<std::string> &, Action *) { return true; }
+bool CommandField(const std::vector<std::string> &f, Action *a) { return ParseCommandId(f[0], &a->a); }
+bool IntField(const std::vector<std::string> &f, Action *a) { return ParseInt(f[0], &a->a); }
+bool DurationField(const std::vector<std::string> &f, Action *a) { return ParseInt(f[0], &a->a) && a->a >= 0; }
+bool TwoInts(const std::vector<std::string> &f, Action *a) { return ParseInt(f[0], &a->a) && ParseInt(f[1], &a->b); }
+
+const ActionSpec kActions[] = {
+    {"in", 0, Action::kZoomIn, NoFields, "zrLxZoom (1)"},
+    {"out", 0, Action::kZoomOut, NoFields, "zrLxZoom (0)"},
+    {"one", 0, Action::kZoomOne, NoFields, "zrLxZoom10"},
+    {"cmd", 1, Action::kCommand, CommandField, "cmd:in|out|one, the view's commands 4001-4003 (detail mode)"},
+    {"rot", 1, Action::kRotate, IntField, "rot:DEG, zrLxRotate"},
+    {"drag", 2, Action::kDrag, TwoInts, "drag:DX:DY, the stylus from the view's centre by DX, DY"},
+    {"dbltap", 0, Action::kDoubleTap, NoFields, "a double tap at the view's centre"},
+    {"tap", 2, Action::kTap, TwoInts, "tap:X:Y, a tap at screen point X, Y"},
+    {"wait", 1, Action::kWait, DurationField, "wait:MS, the manual clock run for MS (timers fire only here)"},
+    {"btn", 1, Action::kButton, CommandField, "btn:in|out|one, press the view's skin button"},
+};
+
 bool ParseAction(const std::string &item, Action *action) {
   std::vector<std::string> f = Split(item, ':');
-  const std::string &name = f[0];
-  if (f.size() == 1) {
-    if (name == "in") action->kind = Action::kZoomIn;
-    else if (name == "out") action->kind = Action::kZoomOut;
-    else if (name == "one") action->kind = Action::kZoomOne;
-    else if (name == "dbltap") action->kind = Action::kDoubleTap;
-    else return false;
-    return true;
-  }
-  if (f.size() == 2) {
-    if (name == "cmd" || name == "btn") {
-      action->kind = name == "cmd" ? Action::kCommand : Action::kButton;
-      return ParseCommandId(f[1], &action->a);
-    }
-    if (name == "rot") {
-      action->kind = Action::kRotate;
-      return ParseInt(f[1], &action->a);
-    }
-    if (name == "wait") {
-      action->kind = Action::kWait;
-      return ParseInt(f[1], &action->a) && action->a >= 0;
-    }
-    return false;
-  }
-  if (f.size() == 3 && (name == "drag" || name == "tap")) {
-    action->kind = name == "drag" ? Action::kDrag : Action::kTap;
-    return ParseInt(f[1], &action->a) && ParseInt(f[2], &action->b);
+  const std::string name = f[0];
+  f.erase(f.begin());
+  for (const ActionSpec &spec : kActions) {
+    if (name != spec.name) continue;
+    if (f.size() != spec.fields) return false;
+    action->kind = spec.kind;
+    return spec.read(f, action);
   }
   return false;
 }
 
-// Options each command takes.
-bool Takes(const std::string &command, const std::string &option) {
-  if (command == "view") {
-    return option == "--size" || option == "--view" || option == "--color" || option == "--memory" ||
-           option == "--skin" || option == "--do" || option == "--out";
+// ---------------------------------------------------------------- commands
+
+bool Takes(const CommandSpec &command, int id) {
+  return id == kOptHelp || std::find(command.options.begin(), command.options.end(), id) != command.options.end();
+}
+
+// Stores one option's value; false with *error for a bad value.
+bool Store(int id, const std::string &value, Options *o, std::string *error) {
+  bool ok = true;
+  switch (id) {
+    case kOptSize: ok = o->haveSize = ParseSize(value, &o->width, &o->height); break;
+    case kOptView: ok = o->haveView = ParseRect(value, &o->viewX, &o->viewY, &o->viewWidth, &o->viewHeight); break;
+    case kOptColour: ok = ParseColour(value, &o->colour); break;
+    case kOptMemory: ok = ParseBytes(value, &o->memory) && o->memory > 0; break;
+    case kOptSkin: o->skin = value; break;
+    case kOptRegistry: o->registry = value; break;
+    case kOptOut: o->out = value; break;
+    case kOptOrient: o->orient = true; break;
+    case kOptDo: ok = ParseActions(value, &o->actions, error); break;
+    case kOptBandShot: {
+      BandShot shot;
+      ok = ParseBandShot(value, &shot);
+      if (ok) o->bandShots.push_back(shot);
+      break;
+    }
+    default: break;
   }
-  if (command == "thumb") return option == "--size" || option == "--memory" || option == "--out";
-  if (command == "info") return option == "--memory";
-  if (command == "slideshow") {
-    return option == "--effect" || option == "--interval" || option == "--out" || option == "--size" ||
-           option == "--memory";
-  }
-  if (command == "effects") return option == "--effect" || option == "--out" || option == "--size";
-  return false;
+  if (!ok && error->empty()) *error = "bad value '" + value + "' for --" + FindOption(id)->name;
+  return ok;
 }
 
 }  // namespace
+
+const std::vector<CommandSpec> &Commands() {
+  static const std::vector<CommandSpec> commands = {
+      {"view", "FILE [--do ACTIONS] --out SHOT.png",
+       "open FILE in a view, run ACTIONS and save the screen",
+       {kOptSize, kOptView, kOptColour, kOptMemory, kOptSkin, kOptRegistry, kOptDo, kOptOut, kOptBandShot,
+        kOptOrient}},
+      {"thumb", "FILE --size WxH --out THUMB.png", "save the thumbnail the component makes of FILE",
+       {kOptSize, kOptMemory, kOptSkin, kOptRegistry, kOptOut, kOptOrient}},
+      {"info", "FILE", "print the picture size the component reports for FILE",
+       {kOptMemory, kOptSkin, kOptRegistry, kOptOrient}},
+  };
+  return commands;
+}
+
+const CommandSpec *FindCommand(const std::string &name) {
+  for (const CommandSpec &c : Commands())
+    if (name == c.name) return &c;
+  return nullptr;
+}
 
 bool ParseInt(const std::string &text, int *value) {
   if (text.empty()) return false;
@@ -146,53 +226,104 @@ bool ParseActions(const std::string &text, std::vector<Action> *actions, std::st
   return true;
 }
 
-bool ParseCommandLine(int argc, char **argv, Options *o, std::string *error) {
+bool ParseBandShot(const std::string &text, BandShot *shot) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon + 1 == text.size()) return false;
+  shot->path = text.substr(colon + 1);
+  return ParseInt(text.substr(0, colon), &shot->band) && shot->band >= 1;
+}
+
+Parsed ParseCommandLine(int argc, char **argv, Options *o, std::string *error) {
   if (argc < 2) {
     *error = "no command";
-    return false;
+    return Parsed::kUsageError;
   }
-  o->command = argv[1];
-  if (o->command != "view" && o->command != "thumb" && o->command != "info" && o->command != "slideshow" &&
-      o->command != "effects") {
-    *error = "unknown command '" + o->command + "'";
-    return false;
+  const std::string first = argv[1];
+  if (first == "--help" || first == "-h") return Parsed::kHelp;
+  if (first == "--version") return Parsed::kVersion;
+  if (first == "help") {
+    // "lxview help [COMMAND]"
+    if (argc > 2) o->command = argv[2];
+    return Parsed::kHelp;
   }
-  for (int i = 2; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg.rfind("--", 0) != 0) {
-      o->files.push_back(arg);
-      continue;
+  const CommandSpec *command = FindCommand(first);
+  if (!command) {
+    *error = first[0] == '-' ? "a command comes first, then its options" : "unknown command '" + first + "'";
+    return Parsed::kUsageError;
+  }
+  o->command = first;
+
+  std::vector<option> longOptions;
+  for (const OptionSpec &spec : kOptions)
+    longOptions.push_back(option{spec.name, spec.value ? required_argument : no_argument, nullptr, spec.id});
+  longOptions.push_back(option{nullptr, 0, nullptr, 0});
+
+  // getopt_long over the command's own arguments: argv[1] plays the
+  // program name. It accepts --opt value and --opt=value and moves files
+  // after the options; optind = 0 starts it afresh.
+  optind = 0;
+  opterr = 0;
+  char **args = argv + 1;
+  const int count = argc - 1;
+  for (;;) {
+    const int id = getopt_long(count, args, ":h", longOptions.data(), nullptr);
+    if (id == -1) break;
+    const std::string seen = args[optind - 1];
+    if (id == '?') {
+      *error = "unknown option " + seen;
+      return Parsed::kUsageError;
     }
-    // A flag every command takes.
-    if (arg == "--orient") {
-      o->orient = true;
-      continue;
+    if (id == ':') {
+      *error = seen + " needs a value";
+      return Parsed::kUsageError;
     }
-    if (!Takes(o->command, arg)) {
-      *error = o->command + " takes no option " + arg;
-      return false;
+    if (id == kOptHelp) return Parsed::kHelp;
+    if (!Takes(*command, id)) {
+      *error = o->command + " takes no option --" + FindOption(id)->name;
+      return Parsed::kUsageError;
     }
-    if (i + 1 >= argc) {
-      *error = arg + " needs a value";
-      return false;
+    if (optarg && !*optarg) {
+      *error = std::string("--") + FindOption(id)->name + " needs a value";
+      return Parsed::kUsageError;
     }
-    std::string value = argv[++i];
-    bool ok = true;
-    if (arg == "--size") ok = o->haveSize = ParseSize(value, &o->width, &o->height);
-    else if (arg == "--view") ok = o->haveView = ParseRect(value, &o->viewX, &o->viewY, &o->viewWidth, &o->viewHeight);
-    else if (arg == "--color") ok = ParseColour(value, &o->colour);
-    else if (arg == "--memory") ok = ParseBytes(value, &o->memory) && o->memory > 0;
-    else if (arg == "--skin") o->skin = value;
-    else if (arg == "--out") o->out = value;
-    else if (arg == "--do") ok = ParseActions(value, &o->actions, error);
-    else if (arg == "--effect") ok = ParseInt(value, &o->effect);
-    else if (arg == "--interval") ok = ParseInt(value, &o->interval) && o->interval > 0;
-    if (!ok) {
-      if (error->empty()) *error = "bad value '" + value + "' for " + arg;
-      return false;
+    if (!Store(id, optarg ? optarg : "", o, error)) return Parsed::kUsageError;
+  }
+  for (int i = optind; i < count; ++i) o->files.push_back(args[i]);
+  return Parsed::kRun;
+}
+
+std::string Usage(const std::string &name) {
+  const CommandSpec *command = FindCommand(name);
+  std::string text;
+  if (!command) {
+    text = "usage: lxview COMMAND ARGUMENTS [OPTIONS]\n"
+           "       lxview COMMAND --help | lxview --help | lxview --version\n"
+           "Drives the picture-viewer component headlessly on a simulated handheld screen and\n"
+           "prints name=value fields; exit 0 on success, 1 when the component reports a failure,\n"
+           "2 for a usage error.\n\ncommands:\n";
+    for (const CommandSpec &c : Commands())
+      text += "  lxview " + std::string(c.name) + " " + c.synopsis + "\n      " + c.summary + "\n";
+    text += "\nRun 'lxview COMMAND --help' for the options of a command.\n";
+    return text;
+  }
+  text = "usage: lxview " + std::string(command->name) + " " + command->synopsis + " [OPTIONS]\n" +
+         command->summary + ".\n\noptions (--opt value or --opt=value):\n";
+  for (const OptionSpec &spec : kOptions) {
+    if (spec.id == kOptVersion || !Takes(*command, spec.id)) continue;
+    std::string left = std::string("  --") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
+    if (left.size() < 24) left.resize(24, ' ');
+    else left += "\n" + std::string(24, ' ');
+    text += left + spec.help + "\n";
+  }
+  if (Takes(*command, kOptDo)) {
+    text += "\nactions:\n";
+    for (const ActionSpec &a : kActions) {
+      std::string left = std::string("  ") + a.name;
+      left.resize(24, ' ');
+      text += left + a.help + "\n";
     }
   }
-  return true;
+  return text;
 }
 
 }  // namespace lxview

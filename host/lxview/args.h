@@ -1,6 +1,12 @@
-// Command-line parsing of lxview: options, sizes, rectangles, colours and
-// the list of actions run after a picture has loaded. Pure functions, so
-// the rules are tested without a window system.
+// Command-line parsing of lxview: the command table, the option table,
+// sizes, rectangles, colours and the list of actions run after a picture
+// has loaded. Pure functions, so the rules are tested without a window
+// system.
+//
+// A new command is a row of kCommands (its name, synopsis and the options
+// it takes) and a Run function in main.cpp; a new option is a row of the
+// option table in args.cpp and a field of Options; a new action is a row
+// of the action table in args.cpp and a case of ActionRunner.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +33,13 @@ struct Action {
   int b = 0;
 };
 
+// A screenshot taken while a picture loads, when the view has shown this
+// many bands of it (lxview's --band-shot N:FILE).
+struct BandShot {
+  int band = 0;
+  std::string path;
+};
+
 struct Options {
   std::string command;
   std::vector<std::string> files;
@@ -37,14 +50,39 @@ struct Options {
   uint32_t colour = 0;
   uint64_t memory = 0;
   std::string skin;
-  std::string out;
+  std::string registry;
+  std::string out;  // "-": standard output
   std::vector<Action> actions;
-  int effect = 0;
-  int interval = 0;
+  std::vector<BandShot> bandShots;
   // --orient (every command): photos shown upright by their EXIF or TIFF
   // orientation (lxHostSetOrientation); default as stored.
   bool orient = false;
 };
+
+// The commands lxview knows, in the order --help lists them.
+struct CommandSpec {
+  const char *name;
+  const char *synopsis;     // the arguments after the command's name
+  const char *summary;      // one line saying what it does
+  std::vector<int> options;  // option ids (OptionId) it takes besides --help
+};
+enum OptionId {
+  kOptHelp = 'h',
+  kOptVersion = 256,
+  kOptSize,
+  kOptView,
+  kOptColour,
+  kOptMemory,
+  kOptSkin,
+  kOptRegistry,
+  kOptDo,
+  kOptOut,
+  kOptBandShot,
+  kOptOrient,
+};
+const std::vector<CommandSpec> &Commands();
+// The row of the named command, or null.
+const CommandSpec *FindCommand(const std::string &name);
 
 // Whole decimal integer (optional sign); false on anything else.
 bool ParseInt(const std::string &text, int *value);
@@ -58,9 +96,23 @@ bool ParseColour(const std::string &text, uint32_t *colour);
 bool ParseBytes(const std::string &text, uint64_t *bytes);
 // The comma-separated action list; on failure *error names the bad item.
 bool ParseActions(const std::string &text, std::vector<Action> *actions, std::string *error);
+// "N:FILE" with N at least 1.
+bool ParseBandShot(const std::string &text, BandShot *shot);
 
-// Parses argv[1..]: the command, its files and its options. Returns false
-// with *error set for anything the command does not take.
-bool ParseCommandLine(int argc, char **argv, Options *options, std::string *error);
+enum class Parsed {
+  kRun,         // run options->command
+  kHelp,        // print Usage(options->command) on standard output, exit 0
+  kVersion,     // print the version, exit 0
+  kUsageError,  // print *error and the usage on standard error, exit 2
+};
+
+// Parses argv[1..]: the command (or a global --help, -h, --version), its
+// files and its options, as `--opt value` or `--opt=value`, in any order.
+// Options the command does not take are usage errors.
+Parsed ParseCommandLine(int argc, char **argv, Options *options, std::string *error);
+
+// The usage text of one command, or of every command when `command` is
+// empty or unknown.
+std::string Usage(const std::string &command);
 
 }  // namespace lxview

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "plat/host.h"
+#include "result_text.h"
 
 namespace lxview {
 
@@ -46,13 +47,19 @@ PlatformSetup::~PlatformSetup() {
   fs::remove(fs::path(poseFolder_), ec);
 }
 
-bool PlatformSetup::Init(int width, int height, uint64_t memory, const std::string &skinFolder) {
+bool PlatformSetup::Init(int width, int height, uint64_t memory, const std::string &skinFolder,
+                         const std::string &registryFile) {
   if (!plathost::InitScreen(width, height, 16)) {
     std::fprintf(stderr, "lxview: cannot make a %dx%d screen\n", width, height);
     return false;
   }
   plathost::SetManualClock(true);
   if (memory) plathost::SetSimulatedMemory(memory);
+  if (!registryFile.empty() && !plathost::SetRegistryFile(registryFile)) {
+    const std::string problem = FileProblem(registryFile);
+    ReportFailure(registryFile, "the settings file cannot be read or written" + (problem.empty() ? "" : ": " + problem));
+    return false;
+  }
 
   const std::string bin = ExecutableFolder();
   std::string exe = bin + "/lxview";

@@ -31,10 +31,12 @@ class Component {
 // The folder of this executable as a POSIX path.
 std::string ExecutableFolder();
 
-// Screen, manual clock, simulated memory and the executable path the
-// process reports. With a skin folder, the process poses as an executable
-// in a temporary folder whose Skin is that folder and whose Filters are
-// ours (removed again by the destructor).
+// Screen, manual clock, simulated memory, the registry's settings file and
+// the executable path the process reports, set up before the component is
+// loaded (it reads its settings when it is loaded). With a skin folder,
+// the process poses as an executable in a temporary folder whose Skin is
+// that folder and whose Filters are ours (removed again by the
+// destructor). Failures print a line on standard error.
 class PlatformSetup {
  public:
   PlatformSetup() = default;
@@ -42,7 +44,7 @@ class PlatformSetup {
   PlatformSetup(const PlatformSetup &) = delete;
   PlatformSetup &operator=(const PlatformSetup &) = delete;
 
-  bool Init(int width, int height, uint64_t memory, const std::string &skinFolder);
+  bool Init(int width, int height, uint64_t memory, const std::string &skinFolder, const std::string &registryFile);
 
  private:
   std::string poseFolder_;

@@ -1,20 +1,57 @@
 #include "host_window.h"
 
 #include "plat/host.h"
+#include "result_text.h"
 
 namespace lxview {
 namespace {
 
 HostEvents events;
+bool loading = false;
+
+HWND shotView = nullptr;
+std::vector<BandShot> shots;
+int failedShots = 0;
+
+// The view has forwarded the redraw of a new band and the load thread
+// waits for it: the picture's buffer holds what has arrived so far. The
+// view paints it now, not when the queue is idle, and the screen is saved.
+void ShootBand(int band) {
+  for (const BandShot &shot : shots) {
+    if (shot.band != band) continue;
+    InvalidateRect(shotView, nullptr, FALSE);
+    UpdateWindow(shotView);
+    if (!plathost::SaveScreenPng(shot.path)) {
+      ReportFailure(shot.path, "cannot be written");
+      ++failedShots;
+    }
+  }
+}
 
 LRESULT HostProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_ERASEBKGND: {
+      // The device context of the paint is clipped to what needs painting
+      // outside the view.
+      RECT rc;
+      GetClientRect(wnd, &rc);
+      FillRect(reinterpret_cast<HDC>(wp), &rc, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      return 1;
+    }
     case WM_PHOTO_LOADSTART:
       ++events.loadStarts;
+      loading = true;
+      return 0;
+    case WM_PHOTO_REDRAW:
+      if (loading) {
+        ++events.bands;
+        if (shotView) ShootBand(events.bands);
+      }
       return 0;
     case WM_PHOTO_LOADDONE:
       ++events.loadDones;
       events.lastLoadResult = static_cast<uint32_t>(lp);
+      loading = false;
       return 0;
     default:
       return DefWindowProcW(wnd, msg, wp, lp);
@@ -24,9 +61,17 @@ LRESULT HostProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 HWND CreateRecordingHostWindow(int width, int height) {
-  return plathost::CreateHostWindow(0, 0, width, height, u"lxview", &HostProc);
+  // No title of its own: the window text is the view's drag readout.
+  return plathost::CreateHostWindow(0, 0, width, height, u"", &HostProc);
 }
 
 const HostEvents &Events() { return events; }
+
+void ShootBands(HWND view, std::vector<BandShot> list) {
+  shotView = view;
+  shots = std::move(list);
+}
+
+int FailedBandShots() { return failedShots; }
 
 }  // namespace lxview

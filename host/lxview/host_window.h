@@ -1,8 +1,13 @@
-// The host window lxview makes: it records what the view forwards to it.
+// The host window lxview makes: it paints its own background (black), so
+// nothing stale stays around the view, and records what the view forwards
+// to it.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "args.h"
 #include "lxviewer/lxviewer.h"
 
 namespace lxview {
@@ -11,10 +16,19 @@ struct HostEvents {
   int loadStarts = 0;
   int loadDones = 0;
   uint32_t lastLoadResult = 0;
+  // WM_PHOTO_REDRAW messages received while a load ran (from its start to
+  // its end): one per band of a band-wise JPEG load.
+  int bands = 0;
 };
 
 // A top-level window of the given size at the screen's origin.
 HWND CreateRecordingHostWindow(int width, int height);
 const HostEvents &Events();
+
+// Screens to save while the next load runs: when the view forwards the
+// shot's band, the view is painted at once and the screen written to the
+// shot's path. `view` is the view window. Failures to write are counted.
+void ShootBands(HWND view, std::vector<BandShot> shots);
+int FailedBandShots();
 
 }  // namespace lxview

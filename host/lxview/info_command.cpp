@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "host_setup.h"
+#include "result_text.h"
 
 namespace lxview {
 
@@ -12,11 +13,11 @@ static bool IsFailureCode(uint32_t code) { return (code & 0x80000000u) != 0 || c
 
 int RunInfo(const Options &o) {
   if (o.files.size() != 1) {
-    std::fprintf(stderr, "usage: lxview info FILE\n");
+    std::fprintf(stderr, "lxview: info needs one FILE\n%s", Usage("info").c_str());
     return kExitUsage;
   }
   PlatformSetup platform;
-  if (!platform.Init(240, 320, o.memory, std::string())) return kExitFailure;
+  if (!platform.Init(240, 320, o.memory, o.skin, o.registry)) return kExitFailure;
   Component component;
   if (!component.Load()) return kExitFailure;
   const LxViewerApi &api = component.api();
@@ -29,7 +30,9 @@ int RunInfo(const Options &o) {
   const uint32_t result = api.GetFileInfo(handle, path.c_str(), &width, &height);
   api.UnInit(handle);
   std::printf("result=0x%08X width=%d height=%d\n", result, width, height);
-  return IsFailureCode(result) ? kExitFailure : kExitOk;
+  if (!IsFailureCode(result)) return kExitOk;
+  ReportFailure(o.files[0], result);
+  return kExitFailure;
 }
 
 }  // namespace lxview

@@ -1,6 +1,7 @@
 // lxview: the command-line host. It drives the component's exports
 // headlessly on the platform's manual clock and writes screenshots.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "args.h"
@@ -8,32 +9,37 @@
 
 namespace {
 
-void PrintUsage() {
-  std::fprintf(stderr,
-               "usage:\n"
-               "  lxview view FILE [--size WxH] [--view X,Y,W,H] [--color 0xBBGGRR] [--memory BYTES]\n"
-               "              [--skin DIR] [--do ACTIONS] --out SHOT.png\n"
-               "  lxview thumb FILE --size WxH --out THUMB.png\n"
-               "  lxview info FILE\n"
-               "ACTIONS: comma-separated in, out, one, cmd:in|out|one, rot:DEG, drag:DX:DY, dbltap,\n"
-               "         tap:X:Y, wait:MS\n");
-}
+// The Run function of each command of lxview::Commands().
+struct Runner {
+  const char *name;
+  int (*run)(const lxview::Options &);
+};
+const Runner kRunners[] = {
+    {"view", lxview::RunView},
+    {"thumb", lxview::RunThumb},
+    {"info", lxview::RunInfo},
+};
 
 }  // namespace
 
 int main(int argc, char **argv) {
   lxview::Options options;
   std::string error;
-  if (!lxview::ParseCommandLine(argc, argv, &options, &error)) {
-    std::fprintf(stderr, "lxview: %s\n", error.c_str());
-    PrintUsage();
-    return lxview::kExitUsage;
+  switch (lxview::ParseCommandLine(argc, argv, &options, &error)) {
+    case lxview::Parsed::kHelp:
+      std::fputs(lxview::Usage(options.command).c_str(), stdout);
+      return lxview::kExitOk;
+    case lxview::Parsed::kVersion:
+      std::printf("lxview %s\n", LXVIEW_VERSION);
+      return lxview::kExitOk;
+    case lxview::Parsed::kUsageError:
+      std::fprintf(stderr, "lxview: %s\n%s", error.c_str(), lxview::Usage(options.command).c_str());
+      return lxview::kExitUsage;
+    case lxview::Parsed::kRun:
+      break;
   }
-  if (options.command == "view") return lxview::RunView(options);
-  if (options.command == "thumb") return lxview::RunThumb(options);
-  if (options.command == "info") return lxview::RunInfo(options);
-  // slideshow and effects record the screen while the component runs its
-  // slideshow or effect demonstration, which it cannot do yet.
+  for (const Runner &r : kRunners)
+    if (options.command == r.name) return r.run(options);
   std::fprintf(stderr, "lxview: %s: not supported yet\n", options.command.c_str());
   return lxview::kExitUsage;
 }

@@ -1,5 +1,4 @@
-// lxview view FILE [--size WxH] [--view X,Y,W,H] [--color 0xBBGGRR]
-//   [--memory BYTES] [--skin DIR] [--do ACTIONS] --out SHOT.png
+// lxview view FILE [options] [--do ACTIONS] --out SHOT.png
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -8,17 +7,37 @@
 #include "commands.h"
 #include "host_setup.h"
 #include "host_window.h"
+#include "output.h"
 #include "plat/host.h"
+#include "result_text.h"
 
 namespace lxview {
 
 // How long lxview waits for a load to end, in real time.
 constexpr DWORD kLoadLimitMs = 60000;
 
+// The host window's text (the drag readout) in UTF-8; empty when it has
+// none.
+static std::string HostText(HWND host) {
+  std::string text;
+  for (char16_t c : plathost::WindowText(host)) {
+    if (c < 0x80) {
+      text.push_back(char(c));
+    } else if (c < 0x800) {
+      text.push_back(char(0xC0 | (c >> 6)));
+      text.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+      text.push_back(char(0xE0 | (c >> 12)));
+      text.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+      text.push_back(char(0x80 | (c & 0x3F)));
+    }
+  }
+  return text;
+}
+
 int RunView(const Options &o) {
   if (o.files.size() != 1 || o.out.empty()) {
-    std::fprintf(stderr, "usage: lxview view FILE [--size WxH] [--view X,Y,W,H] [--color 0xBBGGRR] "
-                         "[--memory BYTES] [--skin DIR] [--do ACTIONS] --out SHOT.png\n");
+    std::fprintf(stderr, "lxview: view needs one FILE and --out SHOT.png\n%s", Usage("view").c_str());
     return kExitUsage;
   }
   for (const Action &action : o.actions) {
@@ -29,11 +48,11 @@ int RunView(const Options &o) {
   }
   std::error_code ec;
   if (!o.skin.empty() && !std::filesystem::is_directory(o.skin, ec)) {
-    std::fprintf(stderr, "lxview: no skin folder %s\n", o.skin.c_str());
+    ReportFailure(o.skin, "no such skin folder");
     return kExitUsage;
   }
   PlatformSetup platform;
-  if (!platform.Init(o.width, o.height, o.memory, o.skin)) return kExitFailure;
+  if (!platform.Init(o.width, o.height, o.memory, o.skin, o.registry)) return kExitFailure;
   Component component;
   if (!component.Load()) return kExitFailure;
   const LxViewerApi &api = component.api();
@@ -55,35 +74,44 @@ int RunView(const Options &o) {
   }
   Settle();
 
-  const std::u16string path = DevicePathOf(o.files[0]);
+  const std::string &file = o.files[0];
+  const std::u16string path = DevicePathOf(file);
   const int donesBefore = Events().loadDones;
+  ShootBands(view, o.bandShots);
   api.OpenFile(handle, path.c_str());
   uint32_t result = api.LastOpenResult(handle);
+  bool timedOut = false;
   if (result == LX_OK) {
     // The load's own result arrives with WM_PHOTO_LOADDONE.
     if (plathost::PumpUntil([&] { return Events().loadDones > donesBefore; }, kLoadLimitMs)) {
       result = Events().lastLoadResult;
     } else {
-      std::fprintf(stderr, "lxview: the load did not end within %u ms\n", kLoadLimitMs);
+      ReportFailure(file, "the load did not end within " + std::to_string(kLoadLimitMs) + " ms");
       result = LX_E_FAIL;
+      timedOut = true;
     }
   }
+  if (result != LX_OK && !timedOut) ReportFailure(file, result);
+  ShootBands(nullptr, {});
   Settle();
 
   ActionRunner(api, handle, view).Run(o.actions);
 
-  bool saved = plathost::SaveScreenPng(o.out);
-  if (!saved) std::fprintf(stderr, "lxview: cannot write %s\n", o.out.c_str());
+  const bool saved = WritePng(o.out, [](const std::string &p) { return plathost::SaveScreenPng(p); });
 
   int width = 0, height = 0, zoom = 0, x = 0, y = 0;
   api.GetPhotoSize(handle, &width, &height);
   api.GetPosInfo(handle, &zoom, &x, &y);
-  std::printf("result=0x%08X width=%d height=%d zoom=%d x=%d y=%d\n", result, width, height, zoom, x, y);
-  std::fflush(stdout);
+  FILE *fields = FieldStream(o.out);
+  std::fprintf(fields, "result=0x%08X width=%d height=%d zoom=%d x=%d y=%d bands=%d\n", result, width, height, zoom,
+               x, y, Events().bands);
+  const std::string text = HostText(host);
+  if (!text.empty()) std::fprintf(fields, "text=%s\n", text.c_str());
+  std::fflush(fields);
 
   api.UnInit(handle);
   DestroyWindow(host);
-  return result == LX_OK && saved ? kExitOk : kExitFailure;
+  return result == LX_OK && saved && FailedBandShots() == 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace lxview

@@ -1,79 +1,170 @@
-// The TIFF reader against the corpus: every page of every valid file
-// matches its reference; invalid files fail or, for a directory chain that
-// loops back, stop counting at the loop.
+// The TIFF reader on files the test writes itself: every kind of page
+// libtiff writes (RGB, RGBA, grey, palette, bilevel; strips or tiles;
+// uncompressed, LZW, Deflate, PackBits) arrives as the written pixels,
+// pages of a multi-page file are counted and sized, and damaged
+// directory chains and strips are refused.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "corpus_support.h"
+#include "damaged_files.h"
 #include "tiff_reader.h"
+#include "tiff_writer.h"
 
 namespace {
 
-std::string TestName(const ::testing::TestParamInfo<std::string> &info) {
-  std::string n = info.param;
-  for (char &c : n)
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  return n;
+using pictures::Image;
+using pictures::TiffPage;
+
+std::vector<uint8_t> Encode(const std::vector<TiffPage> &pages, const std::string &) {
+  return damaged::EncodeTiff(pages);
 }
 
-std::string PageRef(const std::string &name, int pages, int i) {
-  if (pages == 1) return corpus::Dir() + "/ref/tiff/" + name + ".png";
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".p%03d.png", i);
-  return corpus::Dir() + "/ref/tiff/" + name + suffix;
+// What a page shows: grey and bilevel pages take the red channel (black
+// or white for bilevel), alpha is flattened over grey 0x808080.
+corpus::Rgb Shown(const TiffPage &page) {
+  corpus::Rgb out;
+  out.width = page.image.width, out.height = page.image.height;
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const uint8_t *p = page.image.At(x, y);
+      for (int c = 0; c < 3; ++c) {
+        int v = p[c];
+        if (page.kind == TiffPage::Kind::kGrey) v = p[0];
+        if (page.kind == TiffPage::Kind::kBilevel) v = p[0] >= 128 ? 255 : 0;
+        if (page.kind == TiffPage::Kind::kRgba) v = (v * p[3] + 0x80 * (255 - p[3])) / 255;
+        out.rgb.push_back(uint8_t(v));
+      }
+    }
+  return out;
 }
 
-class TiffCorpus : public ::testing::TestWithParam<std::string> {};
+TiffPage Page(int w, int h, TiffPage::Kind kind, TiffPage::Compression compression, int tile = 0) {
+  TiffPage p;
+  p.image = pictures::Scene(w, h);
+  if (kind == TiffPage::Kind::kRgba)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) p.image.At(x, y)[3] = uint8_t(x * 255 / std::max(1, w - 1));
+  if (kind == TiffPage::Kind::kPalette) {
+    p.image = pictures::Solid(w, h, 0x3060C0);  // two colours
+    pictures::DrawNumber(&p.image, 42, 1, 1, 2, 0xF8F800);
+  }
+  p.kind = kind;
+  p.compression = compression;
+  p.rowsPerStrip = 5;
+  p.tileSize = tile;
+  return p;
+}
 
-TEST_P(TiffCorpus, EveryPageMatchesItsReference) {
-  std::vector<uint8_t> bytes = corpus::ReadAll(corpus::Dir() + "/tiff/" + GetParam());
+struct PageRow {
+  const char *name;
+  TiffPage page;
+};
+
+class TiffPages : public ::testing::TestWithParam<PageRow> {};
+
+TEST_P(TiffPages, ArriveAsTheWrittenPixels) {
+  const TiffPage &page = GetParam().page;
+  const std::vector<uint8_t> bytes = Encode({page}, GetParam().name);
+  ASSERT_FALSE(bytes.empty());
   ZrMemorySource src(bytes.data(), bytes.size());
   zrtiff::PageInfo info;
   ASSERT_EQ(zrtiff::ReadPageInfo(src, &info), zrtiff::Status::kOk);
-  ASSERT_GE(info.pageCount, 1);
+  EXPECT_EQ(info.pageCount, 1);
+  ZrMemorySource pageSrc(bytes.data(), bytes.size());
+  zrtiff::Page got;
+  ASSERT_EQ(zrtiff::ReadPage(pageSrc, 0, &got), zrtiff::Status::kOk);
+  EXPECT_EQ(info.largestBytes, zrtiff::DeliveredBytes(got.width, got.height));
+  EXPECT_LE(corpus::MaxRgb565Difference(corpus::FromTopDownBgr(got.pixels.get(), got.width, got.height), Shown(page)),
+            1);
+}
+
+using C = TiffPage::Compression;
+using K = TiffPage::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TiffPages,
+    ::testing::Values(PageRow{"RgbNone", Page(37, 23, K::kRgb, C::kNone)},
+                      PageRow{"RgbLzwStrips", Page(41, 29, K::kRgb, C::kLzw)},
+                      PageRow{"RgbDeflate", Page(17, 13, K::kRgb, C::kDeflate)},
+                      PageRow{"RgbPackBits", Page(33, 9, K::kRgb, C::kPackBits)},
+                      // Tiles reaching past the right and bottom edges.
+                      PageRow{"RgbTiles", Page(70, 40, K::kRgb, C::kLzw, 32)},
+                      PageRow{"RgbaOverGrey", Page(30, 20, K::kRgba, C::kDeflate)},
+                      PageRow{"Grey", Page(25, 19, K::kGrey, C::kLzw)},
+                      PageRow{"Palette", Page(30, 14, K::kPalette, C::kNone)},
+                      PageRow{"Bilevel", Page(21, 11, K::kBilevel, C::kPackBits)},
+                      PageRow{"OnePixel", Page(1, 1, K::kRgb, C::kNone)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TiffCodec, PagesAreCountedSizedAndReadInOrder) {
+  const std::vector<TiffPage> pages = {Page(32, 24, K::kRgb, C::kLzw), Page(16, 40, K::kGrey, C::kNone),
+                                       Page(9, 7, K::kPalette, C::kDeflate)};
+  const std::vector<uint8_t> bytes = Encode(pages, "three.tif");
+  ZrMemorySource src(bytes.data(), bytes.size());
+  zrtiff::PageInfo info;
+  ASSERT_EQ(zrtiff::ReadPageInfo(src, &info), zrtiff::Status::kOk);
+  ASSERT_EQ(info.pageCount, 3);
   uint64_t largest = 0;
-  for (int p = 0; p < info.pageCount; ++p) {
+  for (int p = 0; p < 3; ++p) {
     ZrMemorySource pageSrc(bytes.data(), bytes.size());
     zrtiff::Page page;
-    ASSERT_EQ(zrtiff::ReadPage(pageSrc, p, &page), zrtiff::Status::kOk) << "page " << p;
+    ASSERT_EQ(zrtiff::ReadPage(pageSrc, p, &page), zrtiff::Status::kOk) << p;
     largest = std::max(largest, zrtiff::DeliveredBytes(page.width, page.height));
-    corpus::Rgb ref;
-    ASSERT_TRUE(corpus::LoadReferencePng(PageRef(GetParam(), info.pageCount, p), &ref));
-    corpus::Rgb got = corpus::FromTopDownBgr(page.pixels.get(), page.width, page.height);
-    EXPECT_LE(corpus::MaxRgb565Difference(got, ref), 1) << GetParam() << " page " << p;
+    EXPECT_LE(corpus::MaxRgb565Difference(corpus::FromTopDownBgr(page.pixels.get(), page.width, page.height),
+                                          Shown(pages[size_t(p)])),
+              1)
+        << "page " << p;
   }
   EXPECT_EQ(info.largestBytes, largest);
   ZrMemorySource past(bytes.data(), bytes.size());
   zrtiff::Page none;
-  EXPECT_EQ(zrtiff::ReadPage(past, info.pageCount, &none), zrtiff::Status::kNoPage);
+  EXPECT_EQ(zrtiff::ReadPage(past, 3, &none), zrtiff::Status::kNoPage);
 }
 
-INSTANTIATE_TEST_SUITE_P(Valid, TiffCorpus, ::testing::ValuesIn(corpus::ListFiles("tiff", ".tif")), TestName);
+std::vector<uint8_t> TwoPages() { return Encode({Page(20, 10, K::kRgb, C::kNone), Page(10, 20, K::kRgb, C::kNone)}, "two.tif"); }
 
-TEST(TiffCodec, InvalidFiles) {
-  for (const std::string &name : corpus::ListFiles("bad", ".tif")) {
-    std::vector<uint8_t> bytes = corpus::ReadAll(corpus::Dir() + "/bad/" + name);
-    ZrMemorySource src(bytes.data(), bytes.size());
-    zrtiff::PageInfo info;
-    zrtiff::Status counted = zrtiff::ReadPageInfo(src, &info);
-    ZrMemorySource pageSrc(bytes.data(), bytes.size());
-    zrtiff::Page page;
-    zrtiff::Status read = zrtiff::ReadPage(pageSrc, 0, &page);
-    if (name == "tiff_ifd_loop.tif") {
-      // A chain that points back into itself is damaged: the count stops
-      // at the loop and the file is refused, not shown as a shorter one.
-      EXPECT_EQ(counted, zrtiff::Status::kBadData);
-      EXPECT_EQ(read, zrtiff::Status::kBadData);
-    } else {
-      // Strip byte counts reaching past the end of the file are refused
-      // too, although libtiff would recompute them and show a guess.
-      EXPECT_NE(read, zrtiff::Status::kOk) << name;
-      EXPECT_EQ(page.pixels, nullptr) << name;
-    }
+struct BrokenRow {
+  const char *name;
+  std::function<std::vector<uint8_t>()> file;
+  zrtiff::Status count;  // what ReadPageInfo says
+  bool pageRead;         // whether page 0 may still be read
+};
+
+class BrokenTiff : public ::testing::TestWithParam<BrokenRow> {};
+
+TEST_P(BrokenTiff, IsRefused) {
+  const BrokenRow &row = GetParam();
+  const std::vector<uint8_t> bytes = row.file();
+  ASSERT_FALSE(bytes.empty());
+  ZrMemorySource src(bytes.data(), bytes.size());
+  zrtiff::PageInfo info;
+  EXPECT_EQ(zrtiff::ReadPageInfo(src, &info), row.count);
+  ZrMemorySource pageSrc(bytes.data(), bytes.size());
+  zrtiff::Page page;
+  const zrtiff::Status read = zrtiff::ReadPage(pageSrc, 0, &page);
+  if (!row.pageRead) {
+    EXPECT_NE(read, zrtiff::Status::kOk);
+    EXPECT_EQ(page.pixels, nullptr);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenTiff,
+    ::testing::Values(BrokenRow{"VersionNot42", [] { return damaged::TiffBadVersion(TwoPages()); },
+                                zrtiff::Status::kNotTiff, false},
+                      // The second directory points back to the first:
+                      // damaged, not a shorter file.
+                      BrokenRow{"DirectoryChainLoops", [] { return damaged::TiffChainLoops(TwoPages()); },
+                                zrtiff::Status::kBadData, false},
+                      // Strip byte counts reaching past the end of the
+                      // file: libtiff would recompute them and show a guess.
+                      BrokenRow{"StripsPastTheEnd",
+                                [] { return damaged::TiffStripPastTheEnd(Encode({damaged::OneStripPage(20, 10)}, "")); },
+                                zrtiff::Status::kOk, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TiffCodec, DeliveredBytesUseTheDibRowLength) {
   EXPECT_EQ(zrtiff::DeliveredBytes(1000, 1000), 3000000u);

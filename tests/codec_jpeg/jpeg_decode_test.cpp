@@ -1,16 +1,59 @@
 // Behaviour of the decoder as the photo and the image loader drive it:
 // delivery paths, scaling, colour types, bands, padding, thumbnails,
-// Process modes, memory bound and refused requests.
+// Process modes, memory bound and refused requests, on pictures the test
+// writes itself with libjpeg-turbo's compressor.
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "jpeg_test_support.h"
+#include "png_writer.h"
 
 namespace {
+
+// The pictures the cases below decode, by name, written on first use.
+std::string Picture(const std::string &name) {
+  auto with = [](FixtureSpec s, auto change) {
+    change(s);
+    return s;
+  };
+  static const std::map<std::string, FixtureSpec> recipes = {
+      {"ycc420_641x479.jpg", Sized(641, 479)},
+      {"ycc422_641x479.jpg", Sized(641, 479, 2, 1)},
+      {"ycc440_641x479.jpg", Sized(641, 479, 1, 2)},
+      {"ycc444_641x479.jpg", Sized(641, 479, 1, 1)},
+      {"ycc411_641x479.jpg", Sized(641, 479, 4, 1)},
+      {"grey_641x479.jpg", with(Sized(641, 479), [](FixtureSpec &s) { s.components = 1; })},
+      {"cmyk_161x97.jpg", with(Sized(161, 97, 1, 1), [](FixtureSpec &s) { s.components = 4; })},
+      {"ycck_161x97.jpg", with(Sized(161, 97, 1, 1), [](FixtureSpec &s) { s.components = 4, s.ycck = true; })},
+      {"arith_420_641x479.jpg", with(Sized(641, 479), [](FixtureSpec &s) { s.arithmetic = true; })},
+      {"progressive_420_641x479.jpg", with(Sized(641, 479), [](FixtureSpec &s) { s.progressive = true; })},
+      {"progressive_grey_161x97.jpg",
+       with(Sized(161, 97), [](FixtureSpec &s) { s.progressive = true, s.components = 1; })},
+      {"restart_rows1_641x479.jpg", with(Sized(641, 479), [](FixtureSpec &s) { s.restartRows = 1; })},
+      {"ycc420_17x13.jpg", Sized(17, 13)},
+      {"ycc411_17x13.jpg", Sized(17, 13, 4, 1)},
+      {"grey_3x7.jpg", with(Sized(3, 7), [](FixtureSpec &s) { s.components = 1; })},
+      {"exif_thumbnail_641x479.jpg", with(Sized(641, 479), [](FixtureSpec &s) { s.thumbnail = true; })},
+      {"exif_orientation1_241x161.jpg", with(Sized(241, 161), [](FixtureSpec &s) { s.orientation = 1; })},
+  };
+  static std::set<std::string> written;
+  const std::string path = FixturePath(name);
+  if (written.insert(name).second) {
+    const auto it = recipes.find(name);
+    if (it == recipes.end()) {
+      ADD_FAILURE() << "no recipe for " << name;
+      return path;
+    }
+    WriteFixture(name, it->second);
+  }
+  return path;
+}
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
@@ -35,7 +78,7 @@ class DeliveryPaths : public testing::TestWithParam<PathCase> {};
 // same samples.
 TEST_P(DeliveryPaths, GiveTheSamePixels) {
   const PathCase &c = GetParam();
-  const std::string path = CorpusFile(c.file);
+  const std::string path = Picture(c.file);
   DecodeResult oneStep = DecodeWhole(path, 1, -1, /*askKind=*/false);
   DecodeResult banded = DecodeWhole(path, 1, -1, /*askKind=*/true);
   ASSERT_TRUE(oneStep.ok && banded.ok);
@@ -60,16 +103,16 @@ TEST_P(DeliveryPaths, GiveTheSamePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DeliveryPaths,
-                         testing::Values(PathCase{"yuv420", "jpeg/ycc420_641x479.jpg", {34, 50, 434, 290}},
-                                         PathCase{"yuv422", "jpeg/ycc422_641x479.jpg", {100, 2, 640, 478}},
-                                         PathCase{"yuv440", "jpeg/ycc440_641x479.jpg", {0, 400, 320, 479}},
-                                         PathCase{"yuv444", "jpeg/ycc444_641x479.jpg", {2, 2, 9, 9}},
-                                         PathCase{"grey", "jpeg/grey_641x479.jpg", {20, 30, 640, 60}},
-                                         PathCase{"cmyk", "jpeg/cmyk_adobe_161x97.jpg", {16, 8, 150, 90}},
-                                         PathCase{"ycck", "jpeg/ycck_adobe_161x97.jpg", {0, 0, 161, 97}},
-                                         PathCase{"yuv411", "jpeg/ycc411_641x479.jpg", {36, 10, 300, 200}},
-                                         PathCase{"progressive", "jpeg/progressive_420_641x479.jpg", {64, 64, 320, 320}},
-                                         PathCase{"restarts", "jpeg/restart_rows1_641x479.jpg", {10, 300, 600, 470}}),
+                         testing::Values(PathCase{"yuv420", "ycc420_641x479.jpg", {34, 50, 434, 290}},
+                                         PathCase{"yuv422", "ycc422_641x479.jpg", {100, 2, 640, 478}},
+                                         PathCase{"yuv440", "ycc440_641x479.jpg", {0, 400, 320, 479}},
+                                         PathCase{"yuv444", "ycc444_641x479.jpg", {2, 2, 9, 9}},
+                                         PathCase{"grey", "grey_641x479.jpg", {20, 30, 640, 60}},
+                                         PathCase{"cmyk", "cmyk_161x97.jpg", {16, 8, 150, 90}},
+                                         PathCase{"ycck", "ycck_161x97.jpg", {0, 0, 161, 97}},
+                                         PathCase{"yuv411", "ycc411_641x479.jpg", {36, 10, 300, 200}},
+                                         PathCase{"progressive", "progressive_420_641x479.jpg", {64, 64, 320, 320}},
+                                         PathCase{"restarts", "restart_rows1_641x479.jpg", {10, 300, 600, 470}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- scaling
@@ -150,7 +193,7 @@ class Relayout : public testing::TestWithParam<RelayoutCase> {};
 
 TEST_P(Relayout, FillsThePlaneLayoutTheCallerAllocated) {
   const RelayoutCase &c = GetParam();
-  const std::string path = CorpusFile(c.file);
+  const std::string path = Picture(c.file);
   DecodeResult native = DecodeWhole(path, c.divisor);
   DecodeResult asked = DecodeWhole(path, c.divisor, c.asked);
   ASSERT_TRUE(native.ok && asked.ok);
@@ -176,10 +219,10 @@ TEST_P(Relayout, FillsThePlaneLayoutTheCallerAllocated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Relayout,
-                         testing::Values(RelayoutCase{"yuv420_by2", "jpeg/ycc420_641x479.jpg", 2, kZrYuv420},
-                                         RelayoutCase{"yuv420_by8", "jpeg/ycc420_17x13.jpg", 8, kZrYuv420},
-                                         RelayoutCase{"yuv420_by4_as422", "jpeg/ycc420_641x479.jpg", 4, kZrYuv422},
-                                         RelayoutCase{"yuv420_by2_as440", "jpeg/ycc420_641x479.jpg", 2, kZrYuv440}),
+                         testing::Values(RelayoutCase{"yuv420_by2", "ycc420_641x479.jpg", 2, kZrYuv420},
+                                         RelayoutCase{"yuv420_by8", "ycc420_17x13.jpg", 8, kZrYuv420},
+                                         RelayoutCase{"yuv420_by4_as422", "ycc420_641x479.jpg", 4, kZrYuv422},
+                                         RelayoutCase{"yuv420_by2_as440", "ycc420_641x479.jpg", 2, kZrYuv440}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- reports
@@ -195,7 +238,7 @@ class Reports : public testing::TestWithParam<ReportCase> {};
 TEST_P(Reports, ColourTypeAndDecodeKind) {
   const ReportCase &c = GetParam();
   DecoderHandle d;
-  ASSERT_EQ(d.Open(CorpusFile(c.file)), kZrOk);
+  ASSERT_EQ(d.Open(Picture(c.file)), kZrOk);
   EXPECT_EQ(d.GetInt(kZrJpegDecodeKind), c.kind);
   EXPECT_EQ(d.GetInt(kZrJpegColourType), c.typeAt1);
   d.Set(kZrJpegScale, 2);
@@ -206,21 +249,21 @@ TEST_P(Reports, ColourTypeAndDecodeKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, Reports,
-                         testing::Values(ReportCase{"yuv420", "jpeg/ycc420_641x479.jpg", 3, 0, 0},
-                                         ReportCase{"yuv422", "jpeg/ycc422_641x479.jpg", 1, 1, 0},
-                                         ReportCase{"yuv440", "jpeg/ycc440_641x479.jpg", 2, 2, 0},
-                                         ReportCase{"yuv444", "jpeg/ycc444_641x479.jpg", 0, 0, 0},
-                                         ReportCase{"grey", "jpeg/grey_641x479.jpg", 3, 3, 0},
-                                         ReportCase{"cmyk", "jpeg/cmyk_adobe_161x97.jpg", 34, 34, 0},
-                                         ReportCase{"yuv411", "jpeg/ycc411_641x479.jpg", 34, 34, 0},
-                                         ReportCase{"arithmetic", "jpeg/arith_420_641x479.jpg", 3, 0, 0},
-                                         ReportCase{"progressive", "jpeg/progressive_420_641x479.jpg", 3, 0, 1},
-                                         ReportCase{"progressive_grey", "jpeg/progressive_grey_161x97.jpg", 3, 3, 1}),
+                         testing::Values(ReportCase{"yuv420", "ycc420_641x479.jpg", 3, 0, 0},
+                                         ReportCase{"yuv422", "ycc422_641x479.jpg", 1, 1, 0},
+                                         ReportCase{"yuv440", "ycc440_641x479.jpg", 2, 2, 0},
+                                         ReportCase{"yuv444", "ycc444_641x479.jpg", 0, 0, 0},
+                                         ReportCase{"grey", "grey_641x479.jpg", 3, 3, 0},
+                                         ReportCase{"cmyk", "cmyk_161x97.jpg", 34, 34, 0},
+                                         ReportCase{"yuv411", "ycc411_641x479.jpg", 34, 34, 0},
+                                         ReportCase{"arithmetic", "arith_420_641x479.jpg", 3, 0, 0},
+                                         ReportCase{"progressive", "progressive_420_641x479.jpg", 3, 0, 1},
+                                         ReportCase{"progressive_grey", "progressive_grey_161x97.jpg", 3, 3, 1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Reports, FullResolutionSize) {
   DecoderHandle d;
-  ASSERT_EQ(d.Open(CorpusFile("jpeg/ycc411_17x13.jpg")), kZrOk);
+  ASSERT_EQ(d.Open(Picture("ycc411_17x13.jpg")), kZrOk);
   d.Set(kZrJpegScale, 4);
   EXPECT_EQ(d.GetInt(kZrJpegWidth), 17);
   EXPECT_EQ(d.GetInt(kZrJpegHeight), 13);
@@ -261,7 +304,7 @@ TEST(Bands, ProgressiveFileComesInOneStep) {
 // Rows and columns past the picture repeat its last row and column, in
 // every plane (17 x 13 in 32 x 16 planes, chroma 9 x 7 in 16 x 8).
 TEST(Bands, PaddingRepeatsTheEdge) {
-  DecodeResult r = DecodeWhole(CorpusFile("jpeg/ycc420_17x13.jpg"), 1);
+  DecodeResult r = DecodeWhole(Picture("ycc420_17x13.jpg"), 1);
   ASSERT_TRUE(r.ok);
   const Planes &p = r.planes;
   ASSERT_EQ(p.type, 3);
@@ -284,7 +327,7 @@ ZrInput InputFor(const std::u16string &path) {
 
 TEST(Process, ThumbnailModeDeliversTheEmbeddedThumbnail) {
   DecoderHandle d;
-  const std::u16string path = CodecPath(CorpusFile("jpeg/exif_thumbnail_641x479.jpg"));
+  const std::u16string path = CodecPath(Picture("exif_thumbnail_641x479.jpg"));
   d.Set(kZrJpegThumbnail, 1);
   d.Set(kZrJpegReset, 1);
   d.Set(kZrJpegPath, reinterpret_cast<uintptr_t>(path.c_str()));
@@ -297,7 +340,7 @@ TEST(Process, ThumbnailModeDeliversTheEmbeddedThumbnail) {
   ASSERT_NE(planes.plane[0], nullptr);
   EXPECT_GE(planes.stride[0], 160);
   // The thumbnail is the same scene: its mean luma is the picture's.
-  DecodeResult full = DecodeWhole(CorpusFile("jpeg/exif_thumbnail_641x479.jpg"), 1);
+  DecodeResult full = DecodeWhole(Picture("exif_thumbnail_641x479.jpg"), 1);
   double a = 0, b = 0;
   for (int y = 0; y < 120; ++y) {
     for (int x = 0; x < 160; ++x) a += planes.plane[0][y * planes.stride[0] + x];
@@ -309,9 +352,9 @@ TEST(Process, ThumbnailModeDeliversTheEmbeddedThumbnail) {
 }
 
 TEST(Process, ThumbnailModeWithoutThumbnailFails) {
-  for (const char *file : {"jpeg/ycc420_641x479.jpg", "jpeg/exif_orientation1_241x161.jpg"}) {
+  for (const char *file : {"ycc420_641x479.jpg", "exif_orientation1_241x161.jpg"}) {
     DecoderHandle d;
-    const std::u16string path = CodecPath(CorpusFile(file));
+    const std::u16string path = CodecPath(Picture(file));
     d.Set(kZrJpegThumbnail, 1);
     ZrInput in = InputFor(path);
     ZrJpegPlanes planes{};
@@ -324,7 +367,7 @@ TEST(Process, ThumbnailModeWithoutThumbnailFails) {
 // reads the header only; without it (the image loader) it decodes the
 // whole picture into planes of its own.
 TEST(Process, HeaderOnlyOrWholePicture) {
-  const std::string file = CorpusFile("jpeg/ycc422_641x479.jpg");
+  const std::string file = Picture("ycc422_641x479.jpg");
   const std::u16string path = CodecPath(file);
   ZrInput in = InputFor(path);
   {
@@ -414,7 +457,7 @@ class Refusals : public testing::TestWithParam<RefusalCase> {};
 // Wrong requests get a failure result and leave the decoder usable.
 TEST_P(Refusals, FailWithoutHarm) {
   DecoderHandle d;
-  ASSERT_EQ(d.Open(CorpusFile("jpeg/ycc420_641x479.jpg")), kZrOk);
+  ASSERT_EQ(d.Open(Picture("ycc420_641x479.jpg")), kZrOk);
   Planes planes;
   planes.Allocate(641, 479, 3, true);
   GetParam().run(d, planes);
@@ -449,22 +492,25 @@ TEST(Refusals, BadParameters) {
   DecoderHandle d;
   int32_t v = 0;
   EXPECT_NE(d.Get(kZrJpegWidth, &v), kZrOk);  // no file yet
-  EXPECT_NE(d.Open(CorpusFile("jpeg/missing.jpg")), kZrOk);
-  EXPECT_NE(d.Open(CorpusFile("ref/jpeg/grey_3x7.jpg.png")), kZrOk);
+  EXPECT_NE(d.Open(FixturePath("missing.jpg")), kZrOk);
+  // A picture of another format under a JPEG name.
+  const std::string png = FixturePath("a_png.jpg");
+  ASSERT_TRUE(pictures::WritePng(png, pictures::Solid(3, 7, 0x808080)));
+  EXPECT_NE(d.Open(png), kZrOk);
   EXPECT_NE(d.Set(kZrJpegScale, 3), kZrOk);
   EXPECT_NE(d.Set(kZrJpegScale, 0), kZrOk);
   EXPECT_NE(d.Set(0x12345, 1), kZrOk);
   EXPECT_NE(d.Get(0x12345, &v), kZrOk);
   EXPECT_NE(d.Get(kZrJpegWidth, nullptr), kZrOk);
   // Still usable afterwards.
-  ASSERT_EQ(d.Open(CorpusFile("jpeg/grey_3x7.jpg")), kZrOk);
+  ASSERT_EQ(d.Open(Picture("grey_3x7.jpg")), kZrOk);
   EXPECT_EQ(d.GetInt(kZrJpegWidth), 3);
 }
 
 // A decoder decodes again after a finished decode, with new parameters.
 TEST(Refusals, DecodesAgainAfterAFinishedDecode) {
   DecoderHandle d;
-  ASSERT_EQ(d.Open(CorpusFile("jpeg/ycc420_641x479.jpg")), kZrOk);
+  ASSERT_EQ(d.Open(Picture("ycc420_641x479.jpg")), kZrOk);
   Planes a, b;
   a.Allocate(641, 479, 3, true);
   ASSERT_EQ(d.Get(kZrJpegPlanesParam, &a.desc), kZrOk);

@@ -1,5 +1,6 @@
 #include "jpeg_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -7,8 +8,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <png.h>
+
+#include "jpeg_writer.h"
 
 namespace {
 
@@ -147,61 +149,63 @@ bool ReadPngRgb(const std::string &path, int *width, int *height, std::vector<ui
   return true;
 }
 
-std::string WriteFixture(const std::string &name, const FixtureSpec &recipe) {
-  // One folder per test process (the core and plugin programs may run at
-  // the same time), removed when the program ends.
-  struct FixtureDir {
+namespace {
+
+pictures::Image Pattern(int width, int height) {
+  pictures::Image image(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int r = x * 255 / std::max(1, width - 1), g = y * 255 / std::max(1, height - 1);
+      const int b = ((x / 8 + y / 8) % 2) ? 200 : 60;  // a checker so that blocks differ
+      image.Set(x, y, uint32_t(r << 16 | g << 8 | b));
+    }
+  return image;
+}
+
+// One folder per test process (the core and plugin programs may run at
+// the same time), removed when the program ends.
+const std::filesystem::path &FixtureDir() {
+  struct Dir {
     std::filesystem::path path =
         std::filesystem::path(testing::TempDir()) / ("zrjpeg_fixtures_" + std::to_string(getpid()));
-    ~FixtureDir() {
+    Dir() { std::filesystem::create_directories(path); }
+    ~Dir() {
       std::error_code ec;
       std::filesystem::remove_all(path, ec);
     }
   };
-  static FixtureDir fixtures;
-  const std::filesystem::path &dir = fixtures.path;
-  std::filesystem::create_directories(dir);
-  std::string path = (dir / name).string();
-  FILE *f = std::fopen(path.c_str(), "wb");
-  if (!f) return path;
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, f);
-  c.image_width = static_cast<JDIMENSION>(recipe.width);
-  c.image_height = static_cast<JDIMENSION>(recipe.height);
-  c.input_components = recipe.components;
-  c.in_color_space = recipe.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, recipe.quality, TRUE);
-  if (recipe.components == 3) {
-    c.comp_info[0].h_samp_factor = recipe.hSamp;
-    c.comp_info[0].v_samp_factor = recipe.vSamp;
-    for (int i = 1; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  }
-  if (recipe.progressive) jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(recipe.width) * recipe.components);
-  while (c.next_scanline < c.image_height) {
-    int y = static_cast<int>(c.next_scanline);
-    for (int x = 0; x < recipe.width; ++x) {
-      int r = x * 255 / std::max(1, recipe.width - 1), g = y * 255 / std::max(1, recipe.height - 1);
-      int b = ((x / 8 + y / 8) % 2) ? 200 : 60;  // a checker so that blocks differ
-      if (recipe.components == 1) {
-        row[static_cast<size_t>(x)] = static_cast<uint8_t>((r + g + b) / 3);
-      } else {
-        row[static_cast<size_t>(x) * 3] = static_cast<uint8_t>(r);
-        row[static_cast<size_t>(x) * 3 + 1] = static_cast<uint8_t>(g);
-        row[static_cast<size_t>(x) * 3 + 2] = static_cast<uint8_t>(b);
-      }
-    }
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&c, &p, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::fclose(f);
+  static Dir dir;
+  return dir.path;
+}
+
+}  // namespace
+
+std::string FixturePath(const std::string &name) { return (FixtureDir() / name).string(); }
+
+FixtureSpec Sized(int width, int height, int hSamp, int vSamp) {
+  FixtureSpec s;
+  s.width = width;
+  s.height = height;
+  s.hSamp = hSamp;
+  s.vSamp = vSamp;
+  return s;
+}
+
+std::string WriteFixture(const std::string &name, const FixtureSpec &recipe) {
+  using Colour = pictures::JpegOptions::Colour;
+  pictures::JpegOptions o;
+  o.colour = recipe.components == 1 ? Colour::kGrey : recipe.components == 4 ? (recipe.ycck ? Colour::kYcck : Colour::kCmyk)
+                                                                              : Colour::kYcc;
+  o.quality = recipe.quality;
+  o.hSamp = recipe.hSamp;
+  o.vSamp = recipe.vSamp;
+  o.progressive = recipe.progressive;
+  o.arithmetic = recipe.arithmetic;
+  o.restartRows = recipe.restartRows;
+  o.exifOrientation = recipe.orientation;
+  if (recipe.thumbnail) o.exifThumbnail = pictures::EncodeJpeg(Pattern(160, 120));
+  const std::string path = FixturePath(name);
+  EXPECT_TRUE(pictures::WriteJpeg(path, Pattern(recipe.width, recipe.height), o)) << name;
   return path;
 }
 

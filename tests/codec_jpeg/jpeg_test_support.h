@@ -60,14 +60,26 @@ DecodeResult DecodeRegion(const std::string &path, RECT rect);
 std::vector<uint8_t> PlanesToRgb(const Planes &p, int width, int height);
 bool ReadPngRgb(const std::string &path, int *width, int *height, std::vector<uint8_t> *rgb);
 
-// A small JPEG of a smooth colour pattern. hSamp, vSamp: luma sampling
-// factors (chroma 1x1); components 1 makes it grey.
+// A small JPEG of a smooth colour pattern (red across, green down, a
+// blue checker of 8-pixel squares), written by the test. hSamp, vSamp:
+// luma sampling factors (chroma 1x1); components 1 makes it grey, 4 Adobe
+// CMYK (or YCCK with ycck set).
 struct FixtureSpec {
   int width = 64, height = 48;
   int hSamp = 2, vSamp = 2;
   int components = 3;
+  bool ycck = false;
   bool progressive = false;
+  bool arithmetic = false;
+  int restartRows = 0;
   int quality = 92;
+  bool thumbnail = false;  // an Exif block with a 160 x 120 thumbnail of the same pattern
+  int orientation = 0;     // an Exif block with this orientation tag (0: none)
 };
 std::string WriteFixture(const std::string &name, const FixtureSpec &recipe);
+// Baseline 4:2:0 (or the given sampling) of a size: the usual fixture.
+FixtureSpec Sized(int width, int height, int hSamp = 2, int vSamp = 2);
+// The path of a file in the fixture folder (for files the tests write
+// themselves, such as a picture of another format).
+std::string FixturePath(const std::string &name);
 std::string CorpusFile(const std::string &relative);

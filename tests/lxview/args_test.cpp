@@ -81,7 +81,7 @@ TEST(LxviewArgs, SizesRectanglesColoursAndBytes) {
 }
 
 // argv built from a list of words.
-bool Parse(std::vector<std::string> words, Options *o, std::string *error) {
+Parsed Parse(std::vector<std::string> words, Options *o, std::string *error) {
   std::vector<char *> argv;
   static std::string program = "lxview";
   argv.push_back(program.data());
@@ -92,9 +92,10 @@ bool Parse(std::vector<std::string> words, Options *o, std::string *error) {
 TEST(LxviewArgs, CommandLines) {
   Options o;
   std::string error;
-  ASSERT_TRUE(Parse({"view", "a.bmp", "--size", "320x240", "--view", "10,20,100,50", "--color", "0x0000FF",
-                     "--memory", "32M", "--do", "in,rot:90", "--out", "shot.png"},
-                    &o, &error))
+  ASSERT_EQ(Parse({"view", "a.bmp", "--size", "320x240", "--view", "10,20,100,50", "--color", "0x0000FF",
+                   "--memory", "32M", "--do", "in,rot:90", "--registry", "s.reg", "--out", "shot.png"},
+                  &o, &error),
+            Parsed::kRun)
       << error;
   EXPECT_EQ(o.command, "view");
   ASSERT_EQ(o.files.size(), 1u);
@@ -103,6 +104,7 @@ TEST(LxviewArgs, CommandLines) {
   EXPECT_EQ(o.colour, 0xFFu);
   EXPECT_EQ(o.memory, 32u << 20);
   EXPECT_EQ(o.actions.size(), 2u);
+  EXPECT_EQ(o.registry, "s.reg");
   EXPECT_EQ(o.out, "shot.png");
   EXPECT_FALSE(o.orient);
   // --orient is a flag every command takes, anywhere on the line.
@@ -112,24 +114,67 @@ TEST(LxviewArgs, CommandLines) {
            {"view", "a.jpg", "--orient", "--out", "s.png"}}) {
     Options flagged;
     error.clear();
-    ASSERT_TRUE(Parse(line, &flagged, &error)) << error;
+    ASSERT_EQ(Parse(line, &flagged, &error), Parsed::kRun) << error;
     EXPECT_TRUE(flagged.orient) << line[0];
     EXPECT_EQ(flagged.files.size(), 1u) << line[0];
   }
 
+  // --opt=value, options before the file, "-" for standard output, and
+  // repeated band shots.
+  Options eq;
+  ASSERT_EQ(Parse({"view", "--size=240x320", "p.bmp", "--out=-", "--band-shot=1:a.png", "--band-shot", "5:b.png"},
+                  &eq, &error),
+            Parsed::kRun)
+      << error;
+  EXPECT_EQ(eq.files, std::vector<std::string>{"p.bmp"});
+  EXPECT_EQ(eq.height, 320);
+  EXPECT_EQ(eq.out, "-");
+  ASSERT_EQ(eq.bandShots.size(), 2u);
+  EXPECT_EQ(eq.bandShots[1].band, 5);
+  EXPECT_EQ(eq.bandShots[1].path, "b.png");
+
   for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
            {},
            {"show", "a.bmp"},
+           {"--size", "1x1", "view", "a.bmp"},
            {"view", "a.bmp", "--out"},
+           {"view", "a.bmp", "--out="},
+           {"view", "a.bmp", "--frobnicate"},
            {"info", "a.bmp", "--out", "x.png"},
            {"thumb", "a.bmp", "--do", "in"},
            {"view", "a.bmp", "--size", "big"},
+           {"view", "a.bmp", "--size=big"},
            {"view", "a.bmp", "--do", "spin"},
+           {"view", "a.bmp", "--band-shot", "0:x.png"},
        }) {
     Options other;
     error.clear();
-    EXPECT_FALSE(Parse(bad, &other, &error)) << (bad.empty() ? "" : bad[0]);
+    EXPECT_EQ(Parse(bad, &other, &error), Parsed::kUsageError) << (bad.empty() ? "" : bad.back());
+    EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(LxviewArgs, HelpAndVersion) {
+  struct Row {
+    std::vector<std::string> words;
+    Parsed parsed;
+    const char *command;  // whose usage is asked for
+  };
+  for (const Row &row : {Row{{"--help"}, Parsed::kHelp, ""}, Row{{"-h"}, Parsed::kHelp, ""},
+                         Row{{"help"}, Parsed::kHelp, ""}, Row{{"help", "thumb"}, Parsed::kHelp, "thumb"},
+                         Row{{"view", "--help"}, Parsed::kHelp, "view"}, Row{{"info", "-h"}, Parsed::kHelp, "info"},
+                         Row{{"view", "a.bmp", "--do", "in", "--help"}, Parsed::kHelp, "view"},
+                         Row{{"--version"}, Parsed::kVersion, ""}}) {
+    Options o;
+    std::string error;
+    EXPECT_EQ(Parse(row.words, &o, &error), row.parsed) << row.words.back();
+    EXPECT_EQ(o.command, row.command);
+  }
+  // Each command's usage lists what it takes, and only that.
+  EXPECT_NE(Usage("view").find("--band-shot"), std::string::npos);
+  EXPECT_NE(Usage("view").find("dbltap"), std::string::npos);
+  EXPECT_EQ(Usage("info").find("--out"), std::string::npos);
+  for (const CommandSpec &c : Commands()) EXPECT_NE(Usage("").find(c.name), std::string::npos);
 }
 
 }  // namespace

@@ -91,11 +91,23 @@ struct KernelPair {
 };
 
 class RowKernel : public ::testing::TestWithParam<KernelPair> {};
+void CheckLongRows(const KernelPair &c);
 
 uint32_t Scramble(uint32_t i) { return (i * 2654435761u) ^ (i >> 3) ^ 0x5BD1E995u; }
 
+// A long row goes through the vectorised body of a kernel, a single pixel
+// through its tail; both kernel sets (the processor's best and the
+// portable one) are checked.
 TEST_P(RowKernel, LongRowsMatchSinglePixels) {
-  const KernelPair &c = GetParam();
+  for (bool portableOnly : {true, false}) {
+    SCOPED_TRACE(portableOnly ? "portable kernels" : "best kernels");
+    plathost::UsePortableRowKernels(portableOnly);
+    CheckLongRows(GetParam());
+  }
+  plathost::UsePortableRowKernels(false);
+}
+
+void CheckLongRows(const KernelPair &c) {
   constexpr int kWidth = 67;
   Dib src(c.src, kWidth, -2);
   Dib row(c.dst, kWidth + 3, -1), single(c.dst, kWidth + 3, -1);

@@ -9,6 +9,7 @@
 #include "api/photo_types.h"
 #include "api/viewer_handle.h"
 #include "view/photo_view.h"
+#include "test_pictures.h"
 #include "viewer_fixture.h"
 
 namespace viewer_test {
@@ -90,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 CViewerHandle *Handle(LXHANDLE h) { return static_cast<CViewerHandle *>(h); }
 
-const char kSmallBmp[] = "bmp/rgb24_17x13.bmp";
-const char kLargeBmp[] = "bmp/photo_rgb24_641x479.bmp";
+const char kSmallBmp[] = "rgb24_17x13.bmp";
+const char kLargeBmp[] = "photo_rgb24_641x479.bmp";
 
 // The BMP class comes from its own work; these cases need it.
 #define REQUIRE_BMP_CLASS(result)                                               \
@@ -99,7 +100,7 @@ const char kLargeBmp[] = "bmp/photo_rgb24_641x479.bmp";
 
 TEST_F(ViewerTest, OpenWithoutViewIsRefusedAndRecorded) {
   EXPECT_EQ(lxHostLastOpenResult(handle_), LX_E_NOTHING);  // nothing opened yet
-  EXPECT_EQ(zrLxOpenFile(handle_, CorpusPath(kSmallBmp).c_str()), 0);
+  EXPECT_EQ(zrLxOpenFile(handle_, PicturePath(kSmallBmp).c_str()), 0);
   EXPECT_EQ(lxHostLastOpenResult(handle_), LX_E_NO_VIEW);
   Idle();
   EXPECT_TRUE(HostLog().empty());
@@ -119,7 +120,7 @@ TEST_F(ViewerTest, SecondCreateViewKeepsTheFirstWindow) {
 
 TEST_F(ViewerTest, EveryLoadReachesTheHostAsStartAndDone) {
   ASSERT_NE(MakeView(), nullptr);
-  const uint32_t result = OpenAndWait(CorpusPath(kSmallBmp));
+  const uint32_t result = OpenAndWait(PicturePath(kSmallBmp));
   REQUIRE_BMP_CLASS(result);
   EXPECT_EQ(result, LX_OK);
   ASSERT_EQ(HostLog().front().msg, static_cast<UINT>(WM_PHOTO_LOADSTART));
@@ -134,7 +135,7 @@ TEST_F(ViewerTest, EveryLoadReachesTheHostAsStartAndDone) {
 
   // A bad file is a load too: it starts, fails, and the host hears the code.
   HostLog().clear();
-  const uint32_t bad = OpenAndWait(CorpusPath("bad/bmp_bad_magic.bmp"));
+  const uint32_t bad = OpenAndWait(PicturePath("bad_magic.bmp"));
   EXPECT_NE(bad, LX_OK);
   EXPECT_EQ(CountHost(WM_PHOTO_LOADSTART), 1);
   EXPECT_EQ(CountHost(WM_PHOTO_LOADDONE), 1);
@@ -146,7 +147,7 @@ TEST_F(ViewerTest, EveryLoadReachesTheHostAsStartAndDone) {
 TEST_F(ViewerTest, UnreadableExtensionsLeaveNoPhotoAndShowTheBackground) {
   const COLORREF background = RGB(0x40, 0x80, 0xC0);
   ASSERT_NE(MakeView(background), nullptr);
-  const uint32_t result = OpenAndWait(CorpusPath(kLargeBmp));
+  const uint32_t result = OpenAndWait(PicturePath(kLargeBmp));
   REQUIRE_BMP_CLASS(result);
   ASSERT_EQ(result, LX_OK);
   ASSERT_NE(ScreenPixel(120, 160), Rgb(background));
@@ -163,18 +164,18 @@ TEST_F(ViewerTest, UnreadableExtensionsLeaveNoPhotoAndShowTheBackground) {
     EXPECT_EQ(ScreenPixel(0, 0), Rgb(background));
   }
   // The handle stays usable.
-  EXPECT_EQ(OpenAndWait(CorpusPath(kSmallBmp)), LX_OK);
+  EXPECT_EQ(OpenAndWait(PicturePath(kSmallBmp)), LX_OK);
 }
 
 TEST_F(ViewerTest, OpenWhileLoadingIsDropped) {
   ASSERT_NE(MakeView(), nullptr);
-  zrLxOpenFile(handle_, CorpusPath(kLargeBmp).c_str());
+  zrLxOpenFile(handle_, PicturePath(kLargeBmp).c_str());
   const uint32_t first = lxHostLastOpenResult(handle_);
   REQUIRE_BMP_CLASS(first);
   ASSERT_EQ(first, LX_OK);
   CPhotoBase *loading = Handle(handle_)->Photo();
   // The load cannot have ended: its start message waits for this thread.
-  zrLxOpenFile(handle_, CorpusPath(kSmallBmp).c_str());
+  zrLxOpenFile(handle_, PicturePath(kSmallBmp).c_str());
   EXPECT_EQ(lxHostLastOpenResult(handle_), LX_E_BUSY);
   EXPECT_EQ(Handle(handle_)->Photo(), loading);
   ASSERT_TRUE(plathost::PumpUntil([] { return CountHost(WM_PHOTO_LOADDONE) == 1; }, kPumpLimitMs));
@@ -221,8 +222,8 @@ TEST_F(ViewerTest, ThumbnailAndFileInfoRefuseWhatTheyCannotRead) {
   EXPECT_EQ(info, LX_E_CANNOT_OPEN);
 
   // Null out-pointers are skipped.
-  EXPECT_EQ(zrLxGetFileInfo(handle_, CorpusPath(kSmallBmp).c_str(), nullptr, nullptr), LX_OK);
-  EXPECT_EQ(zrLxGetFileInfo(handle_, CorpusPath(kSmallBmp).c_str(), &w, &h), LX_OK);
+  EXPECT_EQ(zrLxGetFileInfo(handle_, PicturePath(kSmallBmp).c_str(), nullptr, nullptr), LX_OK);
+  EXPECT_EQ(zrLxGetFileInfo(handle_, PicturePath(kSmallBmp).c_str(), &w, &h), LX_OK);
   EXPECT_EQ(w, 17);
   EXPECT_EQ(h, 13);
   // The view's photo is not touched by either.
@@ -237,7 +238,7 @@ TEST_F(ViewerTest, LongPathOpensNothingAndReportsCannotOpen) {
   EXPECT_EQ(result, LX_E_CANNOT_OPEN);
   EXPECT_FALSE(Handle(handle_)->View()->IsBusy());
   // Later opens are not refused.
-  EXPECT_EQ(OpenAndWait(CorpusPath(kSmallBmp)), LX_OK);
+  EXPECT_EQ(OpenAndWait(PicturePath(kSmallBmp)), LX_OK);
 }
 
 // A FIFO (or any name that is not a regular file) is a file that cannot be

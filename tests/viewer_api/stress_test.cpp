@@ -8,17 +8,18 @@
 
 #include "api/viewer_handle.h"
 #include "view/photo_view.h"
+#include "test_pictures.h"
 #include "viewer_fixture.h"
 
 namespace viewer_test {
 namespace {
 
 const char *const kFiles[] = {
-    "bmp/rgb24_17x13.bmp",          "bmp/photo_pal8_641x479.bmp",       "bad/bmp_truncated_pixels.bmp",
-    "bmp/pal4_17x13.bmp",           "bmp/rle8_photo_641x479.bmp",       "bad/bmp_bad_magic.bmp",
-    "bmp/photo_rgb32_161x97.bmp",   "bmp/rgb565_bitfields_641x479.bmp", "bad/bmp_absurd_100000x100000.bmp",
-    "bmp/rgb24_1x1.bmp",            "bmp/photo_topdown_pal8_161x97.bmp", "missing-file.bmp",
-    "bmp/pal1_33x5.bmp",            "scan.pcx",
+    "rgb24_17x13.bmp",        "photo_pal8_641x479.bmp",  "truncated_pixels.bmp",
+    "pal4_17x13.bmp",         "rgb565_641x479.bmp",      "bad_magic.bmp",
+    "photo_rgb32_161x97.bmp", "photo_rgb24_641x479.bmp", "absurd_100000x100000.bmp",
+    "rgb24_1x1.bmp",          "topdown_pal8_161x97.bmp", "missing.bmp",
+    "pal1_33x5.bmp",          "scan.pcx",
 };
 
 TEST_F(ViewerTest, TwoHundredFilesInARowThenDestroyMidLoad) {
@@ -27,7 +28,7 @@ TEST_F(ViewerTest, TwoHundredFilesInARowThenDestroyMidLoad) {
   int loads = 0;
   for (int i = 0; i < 200; ++i) {
     const char *file = kFiles[i % (sizeof(kFiles) / sizeof(kFiles[0]))];
-    const uint32_t result = OpenAndWait(CorpusPath(file));
+    const uint32_t result = OpenAndWait(PicturePath(file));
     if (result == LX_E_NO_CODEC) GTEST_SKIP() << "the BMP photo class is not built";
     if (lxHostLastOpenResult(handle_) == LX_OK) ++loads;
     switch (i % 4) {
@@ -55,7 +56,7 @@ TEST_F(ViewerTest, TwoHundredFilesInARowThenDestroyMidLoad) {
 
   // The last load is still running (its start waits for this thread) when
   // the handle goes.
-  zrLxOpenFile(handle_, CorpusPath("bmp/photo_rgb24_641x479.bmp").c_str());
+  zrLxOpenFile(handle_, PicturePath("photo_rgb24_641x479.bmp").c_str());
   EXPECT_EQ(zrLxUnInit(handle_), 0);
   handle_ = nullptr;
   Idle();
@@ -67,8 +68,8 @@ TEST_F(ViewerTest, TwoHundredFilesInARowThenDestroyMidLoad) {
 // an open that meets a frame step in flight is dropped, never half done.
 TEST_F(ViewerTest, AnimatedPictureReplacedWhileItPlays) {
   ASSERT_NE(MakeView(), nullptr);
-  const std::u16string animation = CorpusPath("gif/anim_dispose_none.gif");
-  const std::u16string still = CorpusPath("bmp/rgb24_17x13.bmp");
+  const std::u16string animation = PicturePath("anim_six_frames.gif");
+  const std::u16string still = PicturePath("rgb24_17x13.bmp");
   for (int i = 0; i < 30; ++i) {
     const uint32_t result = OpenAndWait(animation);
     if (result == LX_E_NO_CODEC) GTEST_SKIP() << "the GIF photo class is not built";
@@ -106,7 +107,7 @@ TEST(ViewerHandles, DestroyedRightAfterOpening) {
   plathost::SetManualClock(true);
   HostLog().clear();
   HWND host = plathost::CreateHostWindow(0, 0, kScreenWidth, kScreenHeight, u"host", &RecordingHostProc);
-  const std::u16string path = plathost::ToDevicePath(std::string(LX_CORPUS_DIR) + "/bmp/photo_pal8_641x479.bmp");
+  const std::u16string path = PicturePath("photo_pal8_641x479.bmp");
   for (int i = 0; i < 20; ++i) {
     LXHANDLE h = zrLxInit();
     ASSERT_NE(zrLxCreateView(h, host, 0, 0, kScreenWidth, kScreenHeight, 0), nullptr);

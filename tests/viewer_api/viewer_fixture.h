@@ -114,10 +114,6 @@ class ViewerTest : public ::testing::Test {
     return (uint32_t(rgb[i]) << 16) | (uint32_t(rgb[i + 1]) << 8) | rgb[i + 2];
   }
 
-  static std::u16string CorpusPath(const std::string &relative) {
-    return plathost::ToDevicePath(std::string(LX_CORPUS_DIR) + "/" + relative);
-  }
-
   int hostX_ = 0, hostY_ = 0;
   HWND host_ = nullptr;
   LXHANDLE handle_ = nullptr;

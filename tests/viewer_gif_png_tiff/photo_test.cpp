@@ -1,7 +1,8 @@
-// The GIF, PNG and TIFF photo classes with the real plugins: pictures
-// shown as their references, animation and paging steps, memory limits,
-// file information, thumbnails and odd shapes. The photos run without a
-// window (a stand-in client size), their operations called directly.
+// The GIF, PNG and TIFF photo classes with the real plugins, on pictures
+// the tests write themselves: animation and paging steps, memory limits,
+// file information, thumbnails, odd shapes and broken files. The photos
+// run without a window (a stand-in client size), their operations called
+// directly.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,46 +10,27 @@
 #include <string>
 
 #include "corpus_support.h"
+#include "damaged_files.h"
 #include "fixture_writers.h"
 #include "formats/gif_photo.h"
 #include "formats/png_photo.h"
 #include "formats/tiff_photo.h"
+#include "gif_rules.h"
+#include "gif_writer.h"
 #include "lxviewer/lxviewer.h"
+#include "photo_support.h"
 #include "plat/host.h"
+#include "png_writer.h"
+#include "tiff_writer.h"
 
 namespace {
 
-// A photo that lays out for a client area of its own size, without a window.
-template <typename Photo>
-class Sized : public Photo {
- public:
-  explicit Sized(int cw = 240, int ch = 320) : Photo(nullptr), cw_(cw), ch_(ch) {}
-  bool ClientSize(int *cw, int *ch) const override {
-    *cw = cw_;
-    *ch = ch_;
-    return true;
-  }
-  // Starts a load the way Open does, but on this thread.
-  uint32_t Load(const std::u16string &path) {
-    std::memcpy(this->path, path.c_str(), (path.size() + 1) * sizeof(char16_t));
-    return this->Decode();
-  }
-  int cw_, ch_;
-};
+using photo_test::Device;
+using photo_test::DisplayRgb;
+using photo_test::FirstPixel;
+using photo_test::Sized;
 
-std::u16string Device(const std::string &posix) { return plathost::ToDevicePath(posix); }
-std::u16string Corpus(const std::string &rel) { return Device(corpus::Dir() + "/" + rel); }
-
-class PhotoEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ASSERT_TRUE(plathost::InitScreen(240, 320, 16));
-    plathost::SetManualClock(true);
-    // The codec plugins are found in the Filters folder beside this "executable".
-    plathost::SetModulePath(Device(std::string(LX_BIN_DIR) + "/photo_test.exe"));
-  }
-};
-const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new PhotoEnv);
+const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new photo_test::PhotoEnv);
 
 class PhotoTest : public ::testing::Test {
  protected:
@@ -56,120 +38,86 @@ class PhotoTest : public ::testing::Test {
   void TearDown() override { plathost::SetSimulatedMemory(0); }
 };
 
-// The display buffer (rows top first) as RGB.
-corpus::Rgb DisplayRgb(CPhotoBase &p) {
-  CPhotoBase::BufferLock lock(&p);
-  corpus::Rgb out;
-  const BITMAPINFOHEADER *h = p.Header();
-  out.width = p.bufferWidth;
-  out.height = p.bufferHeight;
-  out.rgb.resize(size_t(out.width) * out.height * 3);
-  const auto *table = reinterpret_cast<const RGBQUAD *>(p.displayHeader.get() + h->biSize);
-  const uint64_t stride = zr::DibRowBytes(h->biBitCount, out.width);
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) {
-      const uint8_t *row = p.displayBuffer.get() + y * stride;
-      uint8_t *o = &out.rgb[(size_t(y) * out.width + x) * 3];
-      if (h->biBitCount == 24) {
-        o[0] = row[3 * x + 2];
-        o[1] = row[3 * x + 1];
-        o[2] = row[3 * x];
-      } else {
-        const RGBQUAD &c = table[row[x]];
-        o[0] = c.rgbRed;
-        o[1] = c.rgbGreen;
-        o[2] = c.rgbBlue;
-      }
-    }
-  return out;
+// Writes bytes into this run's folder and returns the file's device path.
+std::u16string Written(const std::string &name, const std::vector<uint8_t> &bytes) {
+  const std::string path = fixtures::TempDir() + "/" + name;
+  EXPECT_TRUE(pictures::WriteFile(path, bytes)) << name;
+  return Device(path);
 }
 
-uint32_t FirstPixel(CPhotoBase &p) {
-  corpus::Rgb rgb = DisplayRgb(p);
-  return (uint32_t(rgb.rgb[0]) << 16) | (uint32_t(rgb.rgb[1]) << 8) | rgb.rgb[2];
+// A six-frame 160 x 120 animation that restores the screen after the odd
+// frames (disposal "previous"), with transparent pixels in each.
+pictures::GifAnimation SixFrames() {
+  pictures::GifAnimation a;
+  a.width = 160, a.height = 120;
+  a.globalPalette = {0x000000, 0xF80000, 0x00FC00, 0x0000F8, 0xF8F800, 0x00FCF8, 0xF800F8, 0xF8F8F8};
+  a.frames.push_back(gif_rules::Pattern(0, 0, 160, 120, 8, 1));
+  for (int i = 1; i < 6; ++i) a.frames.push_back(gif_rules::Pattern(i * 20, i * 10, 60, 50, 8, i % 2 ? 3 : 1, 4));
+  for (auto &f : a.frames) f.delayCs = 10;
+  return a;
 }
 
-std::string RefName(const std::string &dir, const std::string &file, const char *kind, int count, int i) {
-  if (count == 1) return corpus::Dir() + "/ref/" + dir + "/" + file + ".png";
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%s%03d.png", kind, i);
-  return corpus::Dir() + "/ref/" + dir + "/" + file + suffix;
+pictures::Image Pattern(int w, int h) { return pictures::Scene(w, h); }
+
+std::vector<uint8_t> Png(const pictures::Image &im, pictures::PngOptions::Kind kind, int depth = 8) {
+  pictures::PngOptions o;
+  o.kind = kind;
+  o.bitDepth = depth;
+  return pictures::EncodePng(im, o);
 }
 
-// ---------------------------------------------------------------- corpus
-
-struct CorpusRow {
-  std::string dir, file;
-};
-std::vector<CorpusRow> CorpusRows() {
-  std::vector<CorpusRow> rows;
-  for (auto &f : corpus::ListFiles("gif", ".gif")) rows.push_back({"gif", f});
-  for (auto &f : corpus::ListFiles("png", ".png")) rows.push_back({"png", f});
-  for (auto &f : corpus::ListFiles("tiff", ".tif")) rows.push_back({"tiff", f});
-  return rows;
+std::vector<uint8_t> OneFrameGif(int w, int h, int transparent) {
+  pictures::GifAnimation a;
+  a.width = w, a.height = h;
+  a.globalPalette = {0x000000, 0xF80000, 0x00FC00, 0x0000F8};
+  a.frames.push_back(gif_rules::Pattern(0, 0, w, h, 4, 0, transparent));
+  return pictures::EncodeGif(a);
 }
 
-std::unique_ptr<CPhotoBase> ThumbnailPhoto(const std::string &dir) {
-  if (dir == "gif") return std::make_unique<CGifPhoto>(nullptr);
-  if (dir == "png") return std::make_unique<CPngPhoto>(nullptr);
-  return std::make_unique<CTiffPhoto>(nullptr);
+pictures::TiffPage TiffOf(int w, int h) {
+  pictures::TiffPage p;
+  p.image = pictures::Scene(w, h);
+  return p;
 }
 
-class PhotoCorpus : public ::testing::TestWithParam<CorpusRow> {
- protected:
-  void SetUp() override { plathost::SetSimulatedMemory(256u << 20); }
-  void TearDown() override { plathost::SetSimulatedMemory(0); }
-};
-
-// A thumbnail of the picture's own size is the picture itself, after the
-// grey composite, at the screen's RGB565.
-TEST_P(PhotoCorpus, ThumbnailAtFullSizeShowsTheReference) {
-  const CorpusRow &row = GetParam();
-  corpus::Rgb ref;
-  ASSERT_TRUE(corpus::LoadReferencePng(RefName(row.dir, row.file, row.dir == "gif" ? "f" : "p",
-                                               corpus::Exists(RefName(row.dir, row.file, "", 1, 0)) ? 1 : 2, 0),
-                                       &ref));
-  std::unique_ptr<CPhotoBase> photo = ThumbnailPhoto(row.dir);
-  HBITMAP bmp = photo->GetThumbNail(Corpus(row.dir + "/" + row.file).c_str(), ref.width, ref.height);
-  ASSERT_NE(bmp, nullptr);
-  corpus::Rgb got;
-  ASSERT_TRUE(plathost::ReadBitmapRgb(bmp, &got.width, &got.height, &got.rgb));
-  DeleteObject(AsGdiObj(bmp));
-  EXPECT_LE(corpus::MaxRgb565Difference(got, ref), 1) << row.file;
-}
-
-INSTANTIATE_TEST_SUITE_P(Valid, PhotoCorpus, ::testing::ValuesIn(CorpusRows()), [](const auto &info) {
-  std::string n = info.param.file;
-  for (char &c : n)
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  return n;
-});
+// ---------------------------------------------------------------- broken
 
 TEST_F(PhotoTest, InvalidFilesFailWithTheirCodes) {
-  for (const std::string &name : corpus::ListFiles("bad", ".gif")) {
-    Sized<CGifPhoto> gif;
-    EXPECT_EQ(gif.Load(Corpus("bad/" + name)), LX_E_FAIL) << name;
-    EXPECT_TRUE(gif.IsEmpty()) << name;
+  const std::vector<uint8_t> gif = OneFrameGif(64, 48, -1);
+  std::vector<uint8_t> notGif = gif;
+  notGif[2] = 'X';
+  for (const auto &[name, bytes] : {std::pair{"not_gif.gif", notGif}, std::pair{"header_only.gif", std::vector<uint8_t>(gif.begin(), gif.begin() + 13)},
+                                    std::pair{"cut.gif", damaged::Cut(gif, 60)}}) {
+    Sized<CGifPhoto> photo;
+    EXPECT_EQ(photo.Load(Written(name, bytes)), LX_E_FAIL) << name;
+    EXPECT_TRUE(photo.IsEmpty()) << name;
   }
-  for (const std::string &name : corpus::ListFiles("bad", ".png")) {
-    Sized<CPngPhoto> png;
-    EXPECT_EQ(png.Load(Corpus("bad/" + name)), LX_E_FAIL) << name;
-    EXPECT_TRUE(png.IsEmpty()) << name;
+  const std::vector<uint8_t> png = Png(Pattern(23, 17), pictures::PngOptions::Kind::kRgb);
+  for (const auto &[name, bytes] : {std::pair{"signature.png", damaged::PngSignatureDamaged(png)},
+                                    std::pair{"depth3.png", damaged::PngWithDepth(png, 3)},
+                                    std::pair{"cut.png", damaged::Cut(png, 50)}}) {
+    Sized<CPngPhoto> photo;
+    EXPECT_EQ(photo.Load(Written(name, bytes)), LX_E_FAIL) << name;
+    EXPECT_TRUE(photo.IsEmpty()) << name;
   }
+  const std::vector<uint8_t> two = damaged::EncodeTiff({TiffOf(20, 10), TiffOf(10, 20)});
+  const std::vector<uint8_t> one = damaged::EncodeTiff({damaged::OneStripPage(20, 10)});
   const struct {
     const char *file;
+    std::vector<uint8_t> bytes;
     uint32_t code;
   } tiffs[] = {
-      {"tiff_absurd_dims.tif", LX_E_OUTOFMEMORY},  // needs more than a fifth of the memory
-      {"tiff_bad_magic.tif", LX_E_FAIL},           // GetMemoryLenAndPage reports nothing
-      {"tiff_truncated.tif", LX_E_FAIL},
-      {"tiff_truncated_strips.tif", LX_E_OUTOFMEMORY},  // the page cannot be read
-      {"tiff_ifd_loop.tif", LX_E_FAIL},                   // the chain loops: damaged
-      {"tiff_strip_bytes_past_eof.tif", LX_E_OUTOFMEMORY},  // strips past the end of the file
+      // Needs more than a fifth of the memory.
+      {"absurd.tif", damaged::TiffWithSize(one, 1000000, 1000000), LX_E_OUTOFMEMORY},
+      // The page count reports nothing.
+      {"bad_version.tif", damaged::TiffBadVersion(two), LX_E_FAIL},
+      {"loop.tif", damaged::TiffChainLoops(two), LX_E_FAIL},  // the chain loops: damaged
+      // The page cannot be read.
+      {"strip_past_end.tif", damaged::TiffStripPastTheEnd(one), LX_E_OUTOFMEMORY},
   };
   for (const auto &t : tiffs) {
     Sized<CTiffPhoto> tiff;
-    EXPECT_EQ(tiff.Load(Corpus(std::string("bad/") + t.file)), t.code) << t.file;
+    EXPECT_EQ(tiff.Load(Written(t.file, t.bytes)), t.code) << t.file;
   }
 }
 
@@ -178,8 +126,9 @@ TEST_F(PhotoTest, InvalidFilesFailWithTheirCodes) {
 TEST_F(PhotoTest, GifFramesStepOnceAndStopOnTheLast) {
   // 160 x 120 in a client of the same size: fitted at exactly one to one.
   Sized<CGifPhoto> gif(160, 120);
-  const std::string file = "anim_dispose_previous.gif";
-  ASSERT_EQ(gif.Load(Corpus("gif/" + file)), LX_OK);
+  const pictures::GifAnimation animation = SixFrames();
+  const std::vector<corpus::Rgb> expected = gif_rules::Compose(animation);
+  ASSERT_EQ(gif.Load(Written("six.gif", pictures::EncodeGif(animation))), LX_OK);
   ASSERT_EQ(gif.FrameCount(), 6);
   EXPECT_FALSE(gif.CycleDone());
   EXPECT_GT(gif.GetFrameDelay(), 0);
@@ -189,9 +138,7 @@ TEST_F(PhotoTest, GifFramesStepOnceAndStopOnTheLast) {
       EXPECT_EQ(gif.NextFrame(), 1) << i;
     }
     EXPECT_EQ(gif.FrameIndex(), i + 1);
-    corpus::Rgb ref;
-    ASSERT_TRUE(corpus::LoadReferencePng(RefName("gif", file, "f", 6, i), &ref));
-    EXPECT_LE(corpus::MaxRgb565Difference(DisplayRgb(gif), ref), 1) << "frame " << i;
+    EXPECT_LE(corpus::MaxRgb565Difference(DisplayRgb(gif), expected[size_t(i)]), 1) << "frame " << i;
   }
   EXPECT_TRUE(gif.CycleDone());
   // After the last frame nothing is decoded: frame, size and depth stay.
@@ -238,11 +185,11 @@ TEST_F(PhotoTest, GifDepthFollowsWhatIsHeld) {
   // A frame without transparency keeps its 8-bit depth and colour table;
   // a transparent one is blended into 24 bits and turns correctly.
   Sized<CGifPhoto> plain;
-  ASSERT_EQ(plain.Load(Corpus("gif/static_photo_641x479.gif")), LX_OK);
+  ASSERT_EQ(plain.Load(Written("plain.gif", OneFrameGif(64, 48, -1))), LX_OK);
   EXPECT_EQ(plain.bitsPerPixel, 8);
   EXPECT_EQ(plain.Header()->biBitCount, 8);
   Sized<CGifPhoto> keyed;
-  ASSERT_EQ(keyed.Load(Corpus("gif/transparent_161x97.gif")), LX_OK);
+  ASSERT_EQ(keyed.Load(Written("keyed.gif", OneFrameGif(64, 48, 2))), LX_OK);
   EXPECT_EQ(keyed.bitsPerPixel, 24);
   EXPECT_EQ(keyed.Rotate(90), LX_OK);
   EXPECT_EQ(keyed.Header()->biBitCount, 24);
@@ -251,25 +198,32 @@ TEST_F(PhotoTest, GifDepthFollowsWhatIsHeld) {
 TEST_F(PhotoTest, GifFileInfoReturnsTheFrameCount) {
   CGifPhoto gif(nullptr);
   int w = -1, h = -1;
-  EXPECT_EQ(gif.GetFileInfo(Corpus("gif/anim_dispose_none.gif").c_str(), &w, &h), 6u);
+  EXPECT_EQ(gif.GetFileInfo(Written("six_info.gif", pictures::EncodeGif(SixFrames())).c_str(), &w, &h), 6u);
   EXPECT_EQ(w, 160);
   EXPECT_EQ(h, 120);
   CGifPhoto missing(nullptr);
   w = h = -7;
-  EXPECT_EQ(missing.GetFileInfo(Corpus("gif/nothing_here.gif").c_str(), &w, &h), LX_E_FAIL);
+  EXPECT_EQ(missing.GetFileInfo(Device(fixtures::TempDir() + "/nothing_here.gif").c_str(), &w, &h), LX_E_FAIL);
   EXPECT_EQ(w, -7);
+  pictures::GifAnimation huge;
+  huge.width = huge.height = 65535;
+  huge.globalPalette = {0x000000, 0xF8F8F8};
+  huge.frames.push_back(gif_rules::Pattern(0, 0, 32, 24, 2, 0));
   CGifPhoto absurd(nullptr);
-  EXPECT_EQ(absurd.GetFileInfo(Corpus("bad/gif_absurd_screen_65535x65535.gif").c_str(), &w, &h), LX_E_FAIL);
+  EXPECT_EQ(absurd.GetFileInfo(Written("absurd.gif", pictures::EncodeGif(huge)).c_str(), &w, &h), LX_E_FAIL);
 }
 
 // ---------------------------------------------------------------- PNG
 
 TEST_F(PhotoTest, PngKeepsOrBlends) {
+  using Kind = pictures::PngOptions::Kind;
   Sized<CPngPhoto> pal;
-  ASSERT_EQ(pal.Load(Corpus("png/pal8_161x97.png")), LX_OK);
+  ASSERT_EQ(pal.Load(Written("pal8.png", Png(pictures::Posterise(Pattern(161, 97), 4), Kind::kPalette))), LX_OK);
   EXPECT_EQ(pal.bitsPerPixel, 8);
+  pictures::Image translucent = Pattern(161, 97);
+  for (size_t i = 3; i < translucent.rgba.size(); i += 4) translucent.rgba[i] = uint8_t(i);
   Sized<CPngPhoto> alpha;
-  ASSERT_EQ(alpha.Load(Corpus("png/rgba8_161x97.png")), LX_OK);
+  ASSERT_EQ(alpha.Load(Written("rgba8.png", Png(translucent, Kind::kRgba))), LX_OK);
   EXPECT_EQ(alpha.bitsPerPixel, 24);
   EXPECT_EQ(alpha.Rotate(180), LX_OK);
   // A fully transparent picture shows grey.
@@ -281,22 +235,27 @@ TEST_F(PhotoTest, PngKeepsOrBlends) {
 }
 
 TEST_F(PhotoTest, PngFileInfo) {
+  const std::vector<uint8_t> rgb = Png(Pattern(161, 97), pictures::PngOptions::Kind::kRgb);
   CPngPhoto png(nullptr);
   int w = -1, h = -1;
-  EXPECT_EQ(png.GetFileInfo(Corpus("png/rgb8_161x97.png").c_str(), &w, &h), LX_OK);
+  EXPECT_EQ(png.GetFileInfo(Written("rgb8.png", rgb).c_str(), &w, &h), LX_OK);
   EXPECT_EQ(w, 161);
   EXPECT_EQ(h, 97);
   w = h = -7;
-  EXPECT_EQ(png.GetFileInfo(Corpus("png/nothing_here.png").c_str(), &w, &h), LX_E_CANNOT_OPEN);
-  EXPECT_EQ(png.GetFileInfo(Corpus("bad/png_bad_signature.png").c_str(), &w, &h), LX_E_UNSUPPORTED);
+  EXPECT_EQ(png.GetFileInfo(Device(fixtures::TempDir() + "/nothing_here.png").c_str(), &w, &h), LX_E_CANNOT_OPEN);
+  EXPECT_EQ(png.GetFileInfo(Written("signature.png", damaged::PngSignatureDamaged(rgb)).c_str(), &w, &h),
+            LX_E_UNSUPPORTED);
   EXPECT_EQ(w, -7);
 }
 
 // ---------------------------------------------------------------- TIFF
 
+// Three pages of 320 x 240, 161 x 97 and 64 x 48.
+std::vector<pictures::TiffPage> ThreePages() { return {TiffOf(320, 240), TiffOf(161, 97), TiffOf(64, 48)}; }
+
 TEST_F(PhotoTest, TiffPagesStepForwardOnceAndStay) {
   Sized<CTiffPhoto> tiff(320, 240);
-  ASSERT_EQ(tiff.Load(Corpus("tiff/pages3_sizes.tif")), LX_OK);
+  ASSERT_EQ(tiff.Load(Written("pages3.tif", damaged::EncodeTiff(ThreePages()))), LX_OK);
   EXPECT_EQ(tiff.PageCount(), 3);
   EXPECT_EQ(tiff.GetFrameDelay(), 200);
   EXPECT_EQ(tiff.GetWidth(), 320);
@@ -313,8 +272,12 @@ TEST_F(PhotoTest, TiffPagesStepForwardOnceAndStay) {
   EXPECT_EQ(tiff.NextFrame(), 0);  // the tick after the last page
   EXPECT_TRUE(tiff.CycleDone());
   EXPECT_EQ(tiff.GetWidth(), 64);
+  // The last page at one to one: the scene as written.
+  const pictures::Image last = pictures::Scene(64, 48);
   corpus::Rgb ref;
-  ASSERT_TRUE(corpus::LoadReferencePng(RefName("tiff", "pages3_sizes.tif", "p", 3, 2), &ref));
+  ref.width = 64, ref.height = 48;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) ref.rgb.insert(ref.rgb.end(), last.At(x, y), last.At(x, y) + 3);
   EXPECT_EQ(tiff.bufferWidth, 64);
   EXPECT_LE(corpus::MaxRgb565Difference(DisplayRgb(tiff), ref), 1);
   EXPECT_EQ(tiff.Rotate(90), LX_OK);
@@ -356,35 +319,42 @@ TEST_F(PhotoTest, TiffMemoryLimits) {
 TEST_F(PhotoTest, TiffFileInfoReadsPageZero) {
   CTiffPhoto tiff(nullptr);
   int w = -1, h = -1;
-  EXPECT_EQ(tiff.GetFileInfo(Corpus("tiff/pages3_sizes.tif").c_str(), &w, &h), LX_OK);
+  EXPECT_EQ(tiff.GetFileInfo(Written("pages3_info.tif", damaged::EncodeTiff(ThreePages())).c_str(), &w, &h), LX_OK);
   EXPECT_EQ(w, 320);
   EXPECT_EQ(h, 240);
   w = h = -7;
-  EXPECT_EQ(tiff.GetFileInfo(Corpus("tiff/nothing_here.tif").c_str(), &w, &h), LX_E_FAIL);
+  EXPECT_EQ(tiff.GetFileInfo(Device(fixtures::TempDir() + "/nothing_here.tif").c_str(), &w, &h), LX_E_FAIL);
   EXPECT_EQ(w, -7);
   EXPECT_EQ(h, -7);
+  // From the page's directory alone: with too little memory left to
+  // decode the page (230,400 bytes, over a fifth of 1 MiB), its size is
+  // still read.
+  plathost::SetSimulatedMemory(1 << 20);
+  EXPECT_EQ(tiff.GetFileInfo(Written("pages3_info.tif", damaged::EncodeTiff(ThreePages())).c_str(), &w, &h), LX_OK);
+  plathost::SetSimulatedMemory(0);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
 }
 
 TEST_F(PhotoTest, TiffAnsiPaths) {
-  const std::string dir = fixtures::TempDir();
+  const std::vector<uint8_t> small = damaged::EncodeTiff({TiffOf(17, 13)});
   // Windows-1252 holds e-acute: the name converts exactly and opens.
-  ASSERT_TRUE(fixtures::CopyFile(corpus::Dir() + "/tiff/rgb_none_17x13.tif", dir + "/caf\xc3\xa9.tif"));
   Sized<CTiffPhoto> exact;
-  EXPECT_EQ(exact.Load(Device(dir + "/caf\xc3\xa9.tif")), LX_OK);
+  EXPECT_EQ(exact.Load(Written("caf\xc3\xa9.tif", small)), LX_OK);
   // A character outside the code page would become '?': refused, not
   // opened under a substituted name.
-  ASSERT_TRUE(fixtures::CopyFile(corpus::Dir() + "/tiff/rgb_none_17x13.tif", dir + "/\xe4\xb8\xad.tif"));
-  ASSERT_TRUE(fixtures::CopyFile(corpus::Dir() + "/tiff/rgb_none_17x13.tif", dir + "/?.tif"));
-  Sized<CTiffPhoto> lossy;
-  EXPECT_EQ(lossy.Load(Device(dir + "/\xe4\xb8\xad.tif")), LX_E_CANNOT_OPEN);
+  const std::u16string lossy = Written("\xe4\xb8\xad.tif", small);
+  Written("?.tif", small);
+  Sized<CTiffPhoto> photo;
+  EXPECT_EQ(photo.Load(lossy), LX_E_CANNOT_OPEN);
 }
 
 // ---------------------------------------------------------------- all
 
 TEST_F(PhotoTest, ThumbnailSizesOutOfRangeGiveNull) {
-  const std::u16string gif = Corpus("gif/static_4col_3x7.gif");
-  const std::u16string png = Corpus("png/rgb8_161x97.png");
-  const std::u16string tif = Corpus("tiff/rgb_none_17x13.tif");
+  const std::u16string gif = Written("thumb.gif", OneFrameGif(3, 7, -1));
+  const std::u16string png = Written("thumb.png", Png(Pattern(161, 97), pictures::PngOptions::Kind::kRgb));
+  const std::u16string tif = Written("thumb.tif", damaged::EncodeTiff({TiffOf(17, 13)}));
   for (auto size : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-1, 5}, std::pair{5000, 10}, std::pair{10, 5000}}) {
     CGifPhoto a(nullptr);
     CPngPhoto b(nullptr);

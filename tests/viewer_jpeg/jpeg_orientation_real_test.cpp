@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../codec_jpeg/exif_block.h"
-#include "jpeg_encode.h"
 #include "formats/jpeg_photo.h"
+#include "jpeg_writer.h"
 #include "lxviewer/lxviewer.h"
 #include "plat/host.h"
 #include "plat/platform.h"
@@ -57,8 +56,10 @@ class RealOrientation : public testing::Test {
 
 TEST_F(RealOrientation, DetailModeShowsTheUprightFullResolutionPixels) {
   const fs::path file = fs::path(testing::TempDir()) / "portrait_orientation6.jpg";
-  ASSERT_TRUE(jpeg_encode::WriteFile(
-      file.string(), exif_block::WithApp1(jpeg_encode::Encode(kW, kH), exif_block::Orientation(6, false))));
+  pictures::JpegOptions options;
+  options.quality = 85;
+  options.exifOrientation = 6;
+  ASSERT_TRUE(pictures::WriteJpeg(file.string(), pictures::PhotoScene(kW, kH), options));
   const std::u16string device = plathost::ToDevicePath(file.string());
 
   // The portrait opened at 32 MiB: a quarter of each side, upright.

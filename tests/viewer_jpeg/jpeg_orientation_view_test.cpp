@@ -6,9 +6,8 @@
 
 #include <string>
 
-#include "../codec_jpeg/exif_block.h"
 #include "../viewer_api/viewer_fixture.h"
-#include "jpeg_encode.h"
+#include "jpeg_writer.h"
 
 namespace {
 
@@ -20,8 +19,9 @@ class OrientationExports : public viewer_test::ViewerTest {
     viewer_test::ViewerTest::SetUp();
     // 64 x 48 stored, orientation 8: upright 48 x 64.
     const std::string posix = testing::TempDir() + "/left_64x48.jpg";
-    ASSERT_TRUE(jpeg_encode::WriteFile(posix, exif_block::WithApp1(jpeg_encode::Encode(64, 48),
-                                                                   exif_block::Orientation(8))));
+    pictures::JpegOptions options;
+    options.exifOrientation = 8;
+    ASSERT_TRUE(pictures::WriteJpeg(posix, pictures::PhotoScene(64, 48), options));
     file_ = plathost::ToDevicePath(posix);
   }
   void PhotoSize(int *w, int *h) {

@@ -1,8 +1,10 @@
 // A reduced JPEG through the exports and the view: band-wise display, the
 // zoom commands entering and leaving detail mode, drags in detail mode, and
-// the exports leaving detail mode first.
+// the exports leaving detail mode first, on a 1600 x 1200 baseline JPEG the
+// test writes itself.
 #include <gtest/gtest.h>
 
+#include "../viewer_api/test_pictures.h"
 #include "../viewer_api/viewer_fixture.h"
 #include "view/photo_view.h"
 
@@ -22,7 +24,7 @@ class JpegView : public viewer_test::ViewerTest {
     plathost::SetSimulatedMemory(25 * kMiB);
     view_ = MakeView(kBackground);
     ASSERT_NE(view_, nullptr);
-    ASSERT_EQ(OpenAndWait(CorpusPath("jpeg/photo_1600x1200.jpg")), LX_OK);
+    ASSERT_EQ(OpenAndWait(viewer_test::PicturePath("photo_1600x1200.jpg")), LX_OK);
   }
   void TearDown() override {
     viewer_test::ViewerTest::TearDown();

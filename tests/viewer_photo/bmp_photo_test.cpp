@@ -1,6 +1,7 @@
 // CBmpPhoto: decode results for good and broken files, the render's
-// source correction, thumbnails against the corpus references, file info.
+// source correction, thumbnails, file info.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <string>
@@ -33,8 +34,10 @@ class TestBmp : public CBmpPhoto {
 
 std::u16string Device(const std::string &posix) { return plathost::ToDevicePath(posix); }
 
+// A file in the temporary folder, named per test process so that test
+// runs of other builds beside this one do not meet.
 std::string WriteTemp(const std::string &name, const std::vector<uint8_t> &bytes) {
-  const std::string p = testing::TempDir() + "/" + name;
+  const std::string p = testing::TempDir() + "/bmp_photo_" + std::to_string(getpid()) + "_" + name;
   EXPECT_TRUE(picture::WriteAll(p, bytes));
   return p;
 }
@@ -91,7 +94,9 @@ TEST_F(BmpPhotoTest, RenderKeepsTheSourceInsideThePictureAsPosInfoReports) {
 
 TEST_F(BmpPhotoTest, TinyPictureZoomedOutStillRendersOneSourcePixel) {
   TestBmp p;
-  ASSERT_EQ(p.DecodeFile(picture::CorpusDir() + "/bmp/rgb24_1x1.bmp"), 0u);
+  picture::BmpRecipe one;
+  one.pixelData = {0x20, 0x40, 0x80, 0};
+  ASSERT_EQ(p.DecodeFile(WriteTemp("rgb24_1x1.bmp", picture::MakeBmp(one))), 0u);
   EXPECT_EQ(p.bufferWidth, 240);
   EXPECT_EQ(p.Render(), 1);
   const uint8_t *px = p.displayBuffer.get();
@@ -101,7 +106,15 @@ TEST_F(BmpPhotoTest, TinyPictureZoomedOutStillRendersOneSourcePixel) {
 
 TEST_F(BmpPhotoTest, TurnedSubBytePictureHasItsOwnRotationShape) {
   TestBmp p;
-  ASSERT_EQ(p.DecodeFile(picture::CorpusDir() + "/bmp/pal1_33x5.bmp"), 0u);
+  picture::BmpRecipe r;
+  r.width = 33;
+  r.height = 5;
+  r.bitsPerPixel = 1;
+  r.palette = {0x102030, 0xF0E0D0};
+  std::vector<uint32_t> bits(33 * 5);
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = (i / 3) % 2;
+  r.pixelData = picture::PackRows(33, 5, 1, bits, false);
+  ASSERT_EQ(p.DecodeFile(WriteTemp("pal1_33x5.bmp", picture::MakeBmp(r))), 0u);
   ASSERT_EQ(p.Rotate(90), 0u);
   EXPECT_EQ(p.rotationBuffer.size(), zr::DibRowBytes(1, p.bufferHeight) * uint64_t(p.bufferWidth));
   EXPECT_EQ(p.RotateBuffer(), 1);
@@ -115,7 +128,7 @@ class BadBmpPhoto : public BmpPhotoTest, public testing::WithParamInterface<BadC
 
 TEST_P(BadBmpPhoto, DecodeFailsWithItsCode) {
   TestBmp p;
-  EXPECT_EQ(p.DecodeFile(picture::CorpusDir() + "/bad/" + GetParam().file), GetParam().code);
+  EXPECT_EQ(p.DecodeFile(WriteTemp(GetParam().file, picture::BrokenBmp(GetParam().file))), GetParam().code);
   if (GetParam().code != 0) {
     EXPECT_TRUE(p.IsEmpty());
     EXPECT_FALSE(p.sourcePixels);
@@ -123,7 +136,7 @@ TEST_P(BadBmpPhoto, DecodeFailsWithItsCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Corpus, BadBmpPhoto,
+    Broken, BadBmpPhoto,
     testing::Values(BadCase{"bmp_absurd_100000x100000.bmp", LX_E_MEMORY},
                     BadCase{"bmp_bad_magic.bmp", LX_E_UNSUPPORTED},
                     // Colours used 1000: the table would run into the pixels.
@@ -157,36 +170,6 @@ TEST_F(BmpPhotoTest, MissingFileCannotBeOpened) {
   EXPECT_EQ(p.DecodeFile(testing::TempDir() + "/no_such_file.bmp"), LX_E_CANNOT_OPEN);
 }
 
-class CorpusThumbnail : public BmpPhotoTest, public testing::WithParamInterface<picture::ManifestRow> {};
-
-TEST_P(CorpusThumbnail, AtItsOwnSizeIsTheReferencePicture) {
-  const picture::ManifestRow row = GetParam();
-  CBmpPhoto p(nullptr);
-  HBITMAP bmp = p.GetThumbNail(Device(picture::CorpusDir() + "/" + row.file).c_str(), row.width, row.height);
-  ASSERT_NE(bmp, nullptr);
-  picture::Rgb got, ref;
-  ASSERT_TRUE(plathost::ReadBitmapRgb(bmp, &got.width, &got.height, &got.rgb));
-  DeleteObject(AsGdiObj(bmp));
-  ASSERT_TRUE(picture::LoadPng(picture::CorpusDir() + "/ref/" + row.file + ".png", &ref));
-  EXPECT_LE(picture::MaxRgb565Difference(got, ref), 1);
-  EXPECT_TRUE(p.IsEmpty());  // Close ran
-}
-
-std::vector<picture::ManifestRow> ValidBmps() {
-  std::vector<picture::ManifestRow> v;
-  for (const auto &r : picture::Manifest())
-    if (r.format == "bmp" && r.kind == "valid") v.push_back(r);
-  return v;
-}
-
-INSTANTIATE_TEST_SUITE_P(Valid, CorpusThumbnail, testing::ValuesIn(ValidBmps()),
-                         [](const testing::TestParamInfo<picture::ManifestRow> &i) {
-                           std::string n = i.param.file.substr(i.param.file.find('/') + 1);
-                           for (char &c : n)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
-
 TEST_F(BmpPhotoTest, ThumbnailIsStretchedToExactlyTheRequestedSize) {
   CBmpPhoto p(nullptr);
   const std::u16string file = Device(Pattern640x480());
@@ -203,16 +186,29 @@ TEST_F(BmpPhotoTest, ThumbnailIsStretchedToExactlyTheRequestedSize) {
   EXPECT_EQ(p.GetThumbNail(file.c_str(), 100000, 100000), nullptr);
   const std::u16string longPath = u"\\" + std::u16string(300, u'a') + u".bmp";
   EXPECT_EQ(p.GetThumbNail(longPath.c_str(), 80, 60), nullptr);
-  EXPECT_EQ(p.GetThumbNail(Device(picture::CorpusDir() + "/bad/bmp_bad_magic.bmp").c_str(), 8, 8), nullptr);
+  EXPECT_EQ(p.GetThumbNail(Device(WriteTemp("bad_magic.bmp", picture::BrokenBmp("bmp_bad_magic.bmp"))).c_str(), 8, 8),
+            nullptr);
 }
 
 TEST_F(BmpPhotoTest, FileInfoReportsThePicturesSize) {
   CBmpPhoto p(nullptr);
   int w = -1, h = -1;
-  EXPECT_EQ(p.GetFileInfo(Device(picture::CorpusDir() + "/bmp/topdown_rgb24_17x13.bmp").c_str(), &w, &h), 0u);
+  picture::BmpRecipe topDown;
+  topDown.width = 17;
+  topDown.height = 13;
+  topDown.topDown = true;
+  topDown.pixelData.assign(picture::PackRows(17, 13, 24, std::vector<uint32_t>(17 * 13, 0x336699), true).size(), 0x33);
+  EXPECT_EQ(p.GetFileInfo(Device(WriteTemp("topdown_17x13.bmp", picture::MakeBmp(topDown))).c_str(), &w, &h), 0u);
   EXPECT_EQ(w, 17);
   EXPECT_EQ(h, 13);  // positive for a top-down file
-  EXPECT_EQ(p.GetFileInfo(Device(picture::CorpusDir() + "/bmp/os2_pal8_161x97.bmp").c_str(), &w, &h), 0u);
+  picture::BmpRecipe core;  // the 12-byte header of the oldest files
+  core.headerSize = 12;
+  core.width = 161;
+  core.height = 97;
+  core.bitsPerPixel = 8;
+  core.palette = {0x000000, 0x808080, 0xFFFFFF};
+  core.pixelData.assign(size_t(164) * 97, 1);
+  EXPECT_EQ(p.GetFileInfo(Device(WriteTemp("core_pal8_161x97.bmp", picture::MakeBmp(core))).c_str(), &w, &h), 0u);
   EXPECT_EQ(w, 161);
   EXPECT_EQ(h, 97);
 

@@ -1,122 +1,23 @@
-// The bitmap file reader: corpus files against their reference decodes,
-// broken files, and small files made from recipes for each header, depth
-// and compression rule.
+// The bitmap file reader: broken files, and small files made from recipes
+// for each header, depth and compression rule.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "bmp_decode.h"
 #include "formats/bmp_reader.h"
 #include "picture_support.h"
 
 namespace {
 
+using bmp_decode::Decode;
+using bmp_decode::Decoded;
+using bmp_decode::Shown;
+using bmp_decode::U32;
 using picture::BmpRecipe;
 using picture::MakeBmp;
 using picture::PackRows;
-
-struct Decoded {
-  BmpStatus status = BmpStatus::kOk;
-  BmpLayout layout;
-  std::vector<uint8_t> header;
-  std::vector<uint8_t> pixels;
-};
-
-Decoded Decode(const std::vector<uint8_t> &file) {
-  Decoded d;
-  MemoryBmpSource src(file.data(), file.size());
-  d.status = ReadBmpHeaders(src, &d.layout);
-  if (d.status != BmpStatus::kOk) return d;
-  d.header.assign(d.layout.HeaderBlockBytes(), 0);
-  d.status = ReadBmpHeaderBlock(src, d.layout, d.header.data(), d.header.size());
-  if (d.status != BmpStatus::kOk) return d;
-  d.status = CheckBmpPixelsPresent(src, d.layout);
-  if (d.status != BmpStatus::kOk) return d;
-  d.pixels.assign(d.layout.PixelBytes(), 0);
-  d.status = ReadBmpPixels(src, d.layout, d.pixels.data(), d.pixels.size(), nullptr);
-  return d;
-}
-
-uint32_t U32(const uint8_t *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-
-// What the drawing layer shows for the kept header and rows, by the
-// device-independent bitmap rules: indices through the table, 16 bits as
-// 5-5-5 or the masks (5-6-5), 24 and 32 bits blue, green, red.
-picture::Rgb Shown(const Decoded &d) {
-  picture::Rgb out;
-  const BmpLayout &l = d.layout;
-  out.width = l.width;
-  out.height = l.height;
-  out.rgb.resize(size_t(l.width) * l.height * 3);
-  const uint64_t stride = l.RowLength();
-  const uint8_t *table = d.header.data() + 40;
-  const bool rgb565 = U32(d.header.data() + 16) == 3 && U32(table) == 0xF800;
-  for (int y = 0; y < l.height; ++y) {
-    const uint8_t *row = d.pixels.data() + stride * y;
-    for (int x = 0; x < l.width; ++x) {
-      uint8_t *o = &out.rgb[(size_t(y) * l.width + x) * 3];
-      const int bpp = l.bitsPerPixel;
-      if (bpp <= 8) {
-        const int perByte = 8 / bpp;
-        const unsigned i = (row[x / perByte] >> (8 - bpp - (x % perByte) * bpp)) & ((1u << bpp) - 1);
-        o[0] = table[4 * i + 2];
-        o[1] = table[4 * i + 1];
-        o[2] = table[4 * i + 0];
-      } else if (bpp == 16) {
-        const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-        if (rgb565) {
-          o[0] = uint8_t(((v >> 11) & 31) << 3);
-          o[1] = uint8_t(((v >> 5) & 63) << 2);
-        } else {
-          o[0] = uint8_t(((v >> 10) & 31) << 3);
-          o[1] = uint8_t(((v >> 5) & 31) << 3);
-        }
-        o[2] = uint8_t((v & 31) << 3);
-      } else {
-        const uint8_t *p = row + x * (bpp / 8);
-        o[0] = p[2];
-        o[1] = p[1];
-        o[2] = p[0];
-      }
-    }
-  }
-  return out;
-}
-
-// ------------------------------------------------------------ corpus
-
-class CorpusBmp : public testing::TestWithParam<picture::ManifestRow> {};
-
-TEST_P(CorpusBmp, ShowsItsReferencePictureWithinRgb565Rounding) {
-  const picture::ManifestRow row = GetParam();
-  const Decoded d = Decode(picture::ReadAll(picture::CorpusDir() + "/" + row.file));
-  ASSERT_EQ(d.status, BmpStatus::kOk) << BmpStatusName(d.status);
-  EXPECT_EQ(d.layout.width, row.width);
-  EXPECT_EQ(d.layout.height, row.height);
-  picture::Rgb ref;
-  ASSERT_TRUE(picture::LoadPng(picture::CorpusDir() + "/ref/" + row.file + ".png", &ref));
-  // A difference of one 5/6-bit level stays for channels the reference
-  // expanded or blended with its own rounding.
-  EXPECT_LE(picture::MaxRgb565Difference(Shown(d), ref), 1);
-}
-
-std::vector<picture::ManifestRow> ValidBmps() {
-  std::vector<picture::ManifestRow> v;
-  for (const auto &r : picture::Manifest())
-    if (r.format == "bmp" && r.kind == "valid") v.push_back(r);
-  return v;
-}
-
-std::string RowName(const testing::TestParamInfo<picture::ManifestRow> &i) {
-  std::string n = i.param.file.substr(i.param.file.find('/') + 1);
-  for (char &c : n)
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Valid, CorpusBmp, testing::ValuesIn(ValidBmps()), RowName);
-
-TEST(CorpusBmpList, HasTheValidFiles) { EXPECT_GE(ValidBmps().size(), 25u); }
 
 struct BadCase {
   const char *file;
@@ -126,7 +27,7 @@ class BadBmp : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadBmp, IsRefusedBeforeAnythingLargeIsNeeded) {
   const BadCase c = GetParam();
-  const Decoded d = Decode(picture::ReadAll(picture::CorpusDir() + "/bad/" + c.file));
+  const Decoded d = Decode(picture::BrokenBmp(c.file));
   EXPECT_EQ(d.status, c.want) << BmpStatusName(d.status);
   // Nothing is allocated for a file that cannot hold its rows.
   if (c.want != BmpStatus::kOk) {
@@ -156,11 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BadBmpSizes, AreComputedIn64Bits) {
   BmpLayout l;
   MemoryBmpSource a(nullptr, 0);
-  const auto file = picture::ReadAll(picture::CorpusDir() + "/bad/bmp_overflow_rowsize.bmp");
+  const auto file = picture::BrokenBmp("bmp_overflow_rowsize.bmp");
   MemoryBmpSource src(file.data(), file.size());
   ASSERT_EQ(ReadBmpHeaders(src, &l), BmpStatus::kOk);
   EXPECT_EQ(l.RowLength(), 0x20000004u);  // 32-bit arithmetic would give 4
-  const auto big = picture::ReadAll(picture::CorpusDir() + "/bad/bmp_overflow_imagesize.bmp");
+  const auto big = picture::BrokenBmp("bmp_overflow_imagesize.bmp");
   MemoryBmpSource src2(big.data(), big.size());
   ASSERT_EQ(ReadBmpHeaders(src2, &l), BmpStatus::kOk);
   EXPECT_EQ(l.PixelBytes(), uint64_t(1) << 32);  // 32-bit arithmetic would give 0

@@ -141,4 +141,45 @@ std::vector<uint8_t> PackRows(int width, int height, int bpp, const std::vector<
   return out;
 }
 
+std::vector<uint8_t> BrokenBmp(const std::string &name) {
+  BmpRecipe r;
+  r.width = 17;
+  r.height = 13;
+  r.pixelData.assign(size_t(52) * 13, 0x80);  // 17 x 13 at 24 bits
+  std::vector<uint8_t> file;
+  if (name == "bmp_absurd_100000x100000.bmp") {
+    r.width = r.height = 100000;
+  } else if (name == "bmp_bad_magic.bmp") {
+    file = MakeBmp(r);
+    file[1] = 'X';
+    return file;
+  } else if (name == "bmp_colours_used_too_many.bmp") {
+    r.bitsPerPixel = 8;
+    r.coloursUsed = 1000;
+    r.palette.assign(256, 0x808080);
+    r.pixelData.assign(size_t(20) * 13, 1);
+  } else if (name == "bmp_overflow_imagesize.bmp") {
+    r.width = r.height = 65536;
+    r.bitsPerPixel = 8;
+    r.palette.assign(256, 0x808080);
+    r.pixelData.assign(260, 1);
+  } else if (name == "bmp_overflow_rowsize.bmp") {
+    r.width = 0x08000001;
+    r.height = 1;
+    r.bitsPerPixel = 32;
+  } else if (name == "bmp_truncated_header.bmp") {
+    r.cutAt = 30;
+  } else if (name == "bmp_truncated_pixels.bmp") {
+    r.width = 641;
+    r.height = 479;
+    r.pixelData.assign(size_t(1924) * 479, 0x80);
+    r.cutAt = int64_t(54 + r.pixelData.size() / 2);
+  } else if (name == "bmp_zero_width.bmp") {
+    r.width = 0;
+  } else {
+    return {};
+  }
+  return MakeBmp(r);
+}
+
 }  // namespace picture

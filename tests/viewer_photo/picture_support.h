@@ -44,6 +44,21 @@ struct BmpRecipe {
   int64_t cutAt = -1;              // file truncated to this many bytes
 };
 std::vector<uint8_t> MakeBmp(const BmpRecipe &r);
+// A broken or hostile bitmap file by name, made from a recipe; empty for
+// a name without one:
+//   bmp_absurd_100000x100000.bmp   24 bits, a few hundred bytes of pixels
+//   bmp_bad_magic.bmp              "BX" instead of "BM"
+//   bmp_colours_used_too_many.bmp  8 bits, colours used 1000: the table would
+//                                  run into and past the pixels
+//   bmp_overflow_imagesize.bmp     65536 x 65536 x 8: row bytes x height wraps
+//                                  32-bit arithmetic to 0
+//   bmp_overflow_rowsize.bmp       width 0x08000001 at 32 bits: width x depth
+//                                  wraps 32-bit arithmetic to a 4-byte row
+//   bmp_truncated_header.bmp       cut inside the information header
+//   bmp_truncated_pixels.bmp       641 x 479, pixel data cut to half
+//   bmp_zero_width.bmp             width 0
+std::vector<uint8_t> BrokenBmp(const std::string &name);
+
 // Plain rows for a recipe from pixel values (indices, or 0x00RRGGBB at 24
 // and 32 bits, raw 16-bit values), given top row first.
 std::vector<uint8_t> PackRows(int width, int height, int bitsPerPixel, const std::vector<uint32_t> &topFirst,

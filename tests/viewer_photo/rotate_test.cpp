@@ -37,7 +37,10 @@ std::string Name(const testing::TestParamInfo<Param> &i) {
 }
 std::vector<Param> Params() {
   std::vector<Param> v;
-  for (Shape s : {Shape{1, 1}, Shape{3, 7}, Shape{641, 479}, Shape{1, 5000}, Shape{13, 2}})
+  // Sizes that end in whole blocks of the 16-bit kernels (8 x 16 and 8 x 8
+  // pixels) and sizes with every kind of remainder.
+  for (Shape s : {Shape{1, 1}, Shape{3, 7}, Shape{641, 479}, Shape{1, 5000}, Shape{13, 2}, Shape{16, 24},
+                  Shape{37, 50}})
     for (int bpp : {1, 4, 8, 16, 24, 32})
       for (int r : {90, 180, 270}) v.push_back({s, bpp, r});
   return v;
@@ -45,8 +48,21 @@ std::vector<Param> Params() {
 
 class RotateTable : public testing::TestWithParam<Param> {};
 
+// Turns a random w x h buffer and checks every pixel (with the kernels in
+// use).
+void CheckTurn(const Param &param);
+
 TEST_P(RotateTable, EveryPixelLandsWhereTheMappingSaysAndPaddingIsZero) {
-  const auto [shape, bpp, rotation] = GetParam();
+  for (RotateKernels kernels : {RotateKernels::kPortable, RotateKernels::kBest}) {
+    SCOPED_TRACE(kernels == RotateKernels::kPortable ? "portable kernels" : "best kernels");
+    UseRotateKernels(kernels);
+    CheckTurn(GetParam());
+  }
+  UseRotateKernels(RotateKernels::kBest);
+}
+
+void CheckTurn(const Param &param) {
+  const auto [shape, bpp, rotation] = param;
   const int w = shape.w, h = shape.h;
   const uint64_t ss = Stride(bpp, w);
   std::vector<uint8_t> src(ss * uint64_t(h));

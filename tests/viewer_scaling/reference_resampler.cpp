@@ -33,15 +33,21 @@ int32_t BilinearAt(const uint8_t *plane, int32_t stride, Triple cx, Triple cy) {
   return ((a * (1024 - cx.f) + b * cx.f) * (1024 - cy.f) + (c * (1024 - cx.f) + d * cx.f) * cy.f) >> 20;
 }
 
-std::vector<int32_t> BoxTaps(int64_t p, int32_t n, double r) {
+// The used taps of a box, at most 15.
+struct Taps {
+  int32_t at[15];
+  int32_t count = 0;
+};
+
+Taps BoxTaps(int64_t p, int32_t n, double r) {
   int32_t s = 1;
   if (r >= 8.0) s = static_cast<int32_t>(r * 0.25);
   int64_t b = p / 1024 + 1;
   if (b > n - 1) b = -1;
-  std::vector<int32_t> taps;
+  Taps taps;
   for (int32_t k = 0; k < 15; ++k) {
     if (b == -1 || b + k * s > n - 1 || k * s >= static_cast<int32_t>(r)) break;
-    taps.push_back(static_cast<int32_t>(b + k * s));
+    taps.at[taps.count++] = static_cast<int32_t>(b + k * s);
   }
   return taps;
 }
@@ -107,12 +113,12 @@ int32_t Scaler::Sample(const uint8_t *plane, int32_t stride, int32_t colEntry, i
     }
     return sum / 5;
   }
-  std::vector<int32_t> cols = BoxTaps(pX, sourceW, rX);
-  std::vector<int32_t> rows = BoxTaps(pY, sourceH, rY);
+  const Taps cols = BoxTaps(pX, sourceW, rX);
+  const Taps rows = BoxTaps(pY, sourceH, rY);
   int32_t sum = 0, count = 0, mn = 255, mx = 0;
-  for (int32_t r : rows)
-    for (int32_t c : cols) {
-      int32_t v = Pixel(plane, stride, r, c);
+  for (int32_t i = 0; i < rows.count; ++i)
+    for (int32_t j = 0; j < cols.count; ++j) {
+      int32_t v = Pixel(plane, stride, rows.at[i], cols.at[j]);
       sum += v;
       count++;
       if (v < mn) mn = v;

@@ -394,6 +394,15 @@ INSTANTIATE_TEST_SUITE_P(Resampler, LumaLift,
                                          LiftCase{"MidMinus17Lowered", 255, 209, 249 - 12}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// ------------------------------------------------------- exact division
+
+TEST(Resampler, BoxDivisionByMultiplyAndShiftIsExactForEveryTapCount) {
+  // Every sum a box of n taps can reach, for every tap count a box has.
+  for (int32_t n = 1; n <= 225; ++n)
+    for (uint32_t x = 0; x <= 255u * uint32_t(n); ++x)
+      ASSERT_TRUE(CResampler::DividesExactly(x, n)) << x << " / " << n;
+}
+
 // --------------------------------------------------- against the reference
 
 struct Shape {
@@ -423,7 +432,25 @@ void CompareWhole(const Shape &s, int32_t type, bool filtered, uint32_t seed) {
   ASSERT_EQ(fast, model) << Describe(s, type, filtered);
 }
 
-TEST(ResamplerReference, RandomPlanesAndSizesMatchBitForBit) {
+// Every comparison with the plain model runs on both kernel sets: the
+// portable one and, where the processor has it, the AVX2 one.
+class ResamplerReference : public testing::TestWithParam<CResampler::Kernels> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == CResampler::Kernels::kBest && !CResampler::Avx2Available())
+      GTEST_SKIP() << "this processor has no AVX2: the portable kernels are the best ones";
+    CResampler::UseKernels(GetParam());
+  }
+  void TearDown() override { CResampler::UseKernels(CResampler::Kernels::kBest); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, ResamplerReference,
+                         testing::Values(CResampler::Kernels::kPortable, CResampler::Kernels::kBest),
+                         [](const auto &info) {
+                           return std::string(info.param == CResampler::Kernels::kPortable ? "Portable" : "Avx2");
+                         });
+
+TEST_P(ResamplerReference, RandomPlanesAndSizesMatchBitForBit) {
   std::mt19937 rng(20261222);
   // Ratios chosen to reach every filter: enlargement, bilinear, five
   // samples, box with adjacent and with spread taps, wide box.
@@ -445,7 +472,7 @@ TEST(ResamplerReference, RandomPlanesAndSizesMatchBitForBit) {
   EXPECT_GT(checked, 0);
 }
 
-TEST(ResamplerReference, ExactRatiosMatch) {
+TEST_P(ResamplerReference, ExactRatiosMatch) {
   // Integer ratios put box taps and interpolation exactly on the last
   // half-resolution chroma sample, the edge that needs the planes' extra
   // row and column.
@@ -456,7 +483,68 @@ TEST(ResamplerReference, ExactRatiosMatch) {
       for (bool filtered : {false, true}) CompareWhole(s, type, filtered, 5);
 }
 
-TEST(ResamplerReference, BandSequenceMatchesAndEndsFiltered) {
+TEST_P(ResamplerReference, WholePlanesReadNoFurtherThanTheirPadding) {
+  // Each plane is its own block of exactly the size a caller must give it
+  // (PaddedPlaneBytes), and the region is the whole plane, so a sanitizer
+  // build sees any read past the promised padding. Even target sizes, as
+  // the photo asks for; even and odd multiples of 16 in the source, and
+  // ratios that land the last box or interpolation on the last sample.
+  const Shape shapes[] = {{1600, 1200, 320, 240}, {1600, 1200, 400, 300}, {1280, 960, 320, 240}, {64, 32, 32, 16},
+                          {96, 64, 24, 16},       {480, 320, 32, 20},     {512, 256, 32, 16},   {160, 96, 100, 90},
+                          {34, 18, 16, 8},        {4, 4, 2, 2}};
+  for (const Shape &s : shapes) {
+    for (int32_t type : {kZrYuv444, kZrYuv422, kZrYuv440, kZrYuv420}) {
+      const ZrJpegLayout layout = JpegLayoutOf(type);
+      const int32_t cw = s.sw / layout.divX, ch = s.sh / layout.divY;
+      std::mt19937 rng(uint32_t(s.sw * 31 + s.tw + type));
+      auto plane = [&](int32_t columns, int32_t rows) {
+        std::vector<uint8_t> p(CResampler::PaddedPlaneBytes(uint64_t(columns), uint64_t(rows)));
+        for (auto &b : p) b = static_cast<uint8_t>(rng());
+        return p;
+      };
+      const std::vector<uint8_t> y = plane(s.sw, s.sh), cb = plane(cw, ch), cr = plane(cw, ch);
+      const size_t bytes = OutputBytes(s.tw, s.th);
+      std::vector<uint8_t> fast(bytes, kUntouched), model(bytes, kUntouched);
+      CResampler rs;
+      rs.filtered = true;
+      rs.Setup(s.sw, s.sh, s.tw, s.th, fast.data());
+      rs.Resample(type, y.data(), cb.data(), cr.data(), s.sw, cw, 0, s.sh);
+      ref::Scaler sc;
+      sc.Setup(s.sw, s.sh, s.tw, s.th, true, model);
+      sc.Resample(type, ref::Planes{{y.data(), cb.data(), cr.data()}, s.sw, cw}, 0, s.sh, model);
+      ASSERT_EQ(fast, model) << Describe(s, type, true);
+    }
+  }
+}
+
+TEST_P(ResamplerReference, BoxRowTapsInAnyOrderGiveTheSameBoxes) {
+  // The tables space box taps evenly and the kernels add such rows and
+  // columns in one pass; taps in another order (the first moved last) take
+  // the general paths, which must find the same sums, minima and maxima.
+  for (int32_t type : {0, 3}) {
+    PlaneSet planes(203, 157, type, 17);
+    const size_t bytes = OutputBytes(40, 30);
+    std::vector<uint8_t> even(bytes, kUntouched), moved(bytes, kUntouched);
+    CResampler a, b;
+    a.filtered = b.filtered = true;
+    a.Setup(203, 157, 40, 30, even.data());
+    b.Setup(203, 157, 40, 30, moved.data());
+    ASSERT_EQ(b.mode, 3);
+    auto moveFirstLast = [](int32_t *entry) {
+      int32_t n = 0;
+      while (n < 15 && entry[n] != -1) ++n;
+      std::rotate(entry, entry + 1, entry + n);
+    };
+    for (int32_t y = 0; y < 30; ++y) moveFirstLast(&b.rowWeights[size_t(y) * 15]);
+    for (int32_t x = 0; x < 40; ++x) moveFirstLast(&b.columnWeights[size_t(x) * 15]);
+    for (CResampler *rs : {&a, &b})
+      rs->Resample(type, planes.p[0].data(), planes.p[1].data(), planes.p[2].data(), planes.stride0, planes.stride1,
+                   0, 157);
+    EXPECT_EQ(even, moved) << "type " << type;
+  }
+}
+
+TEST_P(ResamplerReference, BandSequenceMatchesAndEndsFiltered) {
   // The photo's progressive display: fast bands of 16 rows, then one
   // filtered pass over the whole picture.
   const Shape shapes[] = {{100, 100, 40, 30}, {97, 61, 35, 61}, {320, 240, 320, 240}, {50, 100, 120, 250}};

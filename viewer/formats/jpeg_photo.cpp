@@ -216,9 +216,10 @@ bool CJpegPhoto::AllocatePlanes(ZrJpegPlanes &planes, ByteBlock (&blocks)[3], in
   planes = ZrJpegPlanes{};
   planes.colourType = colourType;
   for (int i = 0; i < 3; ++i) {
-    // One row more than the plane holds: filtered chroma at the right and
-    // bottom edge reads one sample past the last one.
-    const uint64_t bytes = uint64_t(cols[i]) * uint64_t(rows[i] + 1);
+    // Filtered chroma at the right and bottom edge reads one sample past
+    // the last one in both directions: one more row, and on it one more
+    // sample. Every plane gets the same padding.
+    const uint64_t bytes = CResampler::PaddedPlaneBytes(uint64_t(cols[i]), uint64_t(rows[i]));
     if (cols[i] > INT32_MAX || !blocks[i].Allocate(bytes)) {
       for (ByteBlock &b : blocks) b.Reset();
       planes = ZrJpegPlanes{};

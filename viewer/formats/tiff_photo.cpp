@@ -241,20 +241,38 @@ HBITMAP CTiffPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
 }
 
 uint32_t CTiffPhoto::GetFileInfo(LPCWSTR filePath, int *w, int *h) {
-  // Reads page 0 for its real size; the outputs stay untouched on failure.
+  // The real size of page 0 (upright when the orientation is honoured,
+  // without turning any pixels); the outputs stay untouched on failure.
   if (!filePath || IsLoading()) return LX_E_FAIL;
   const int n = PathChars(filePath);
   if (n >= MAX_PATH) return LX_E_CANNOT_OPEN;
   std::memcpy(path, filePath, sizeof(WCHAR) * n);
   path[n] = 0;
-  ReadPage page;
-  const uint32_t r = ReadPageData(0, 5, &page);
-  if (r != LX_OK) return r;
-  GiveBack(page.data);
-  // The size of the page upright, without turning its pixels.
   char ansi[MAX_PATH];
-  int32_t uw = page.width, uh = page.height;
-  if (AnsiPath(ansi)) orient::UprightSize(PageOrientation(0, ansi), page.width, page.height, &uw, &uh);
+  const bool haveAnsi = AnsiPath(ansi);
+  int32_t pw = 0, ph = 0;
+  // Our codec reads it from the page's directory alone when asked for no
+  // pixels; a codec that cannot do that has page 0 decoded instead.
+  ZrTiffInfo info = {0, 0, 0};
+  if (library_.IsLoaded() && haveAnsi) {
+    ZrInput input = {ansi, static_cast<uint32_t>(std::strlen(ansi))};
+    if (library_.Entry<ZrTiffProcessFn>(kProcess)(nullptr, &input, nullptr, &info) != kZrOk ||
+        !zr::WithinCaps(zr::PictureFormat::kTiff, info.width, info.height))
+      info = ZrTiffInfo{0, 0, 0};
+  }
+  if (info.width > 0) {
+    pw = info.width;
+    ph = info.height;
+  } else {
+    ReadPage page;
+    const uint32_t r = ReadPageData(0, 5, &page);
+    if (r != LX_OK) return r;
+    GiveBack(page.data);
+    pw = page.width;
+    ph = page.height;
+  }
+  int32_t uw = pw, uh = ph;
+  if (haveAnsi) orient::UprightSize(PageOrientation(0, ansi), pw, ph, &uw, &uh);
   if (w) *w = uw;
   if (h) *h = uh;
   return LX_OK;

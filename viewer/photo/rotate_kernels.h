@@ -11,6 +11,13 @@
 
 #include <cstdint>
 
+// The 16-bit quarter turns of the whole process use the processor's best
+// kernels (AVX2 where it has them; the default) or the portable ones
+// (SSE2 on x86-64, plain copies elsewhere). Both give the same pixels;
+// tests run both.
+enum class RotateKernels { kBest, kPortable };
+void UseRotateKernels(RotateKernels kernels);
+
 // Bytes the target needs for a w x h source turned by rotation.
 uint64_t RotatedBytes(int bitsPerPixel, int w, int h, int rotation);
 

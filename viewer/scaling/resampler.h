@@ -45,6 +45,26 @@ class CResampler {
 
   void FreeTables();
 
+  // Filtered chroma is sampled with the luma tables at half the target
+  // index, so along a halved axis it reads one sample past the region's
+  // last half-resolution one (even target sizes). A region that ends at
+  // the right and bottom edge of a chroma plane of `columns` x `rows`
+  // samples (stride = columns) therefore reads one row below the plane
+  // and, on that row, one sample past its end: the plane's block needs
+  // this many bytes.
+  static uint64_t PaddedPlaneBytes(uint64_t columns, uint64_t rows) { return columns * (rows + 1) + 1; }
+
+  // The row kernels every resampler of the process runs: the best the
+  // processor offers (AVX2 where the build and the processor have it; the
+  // default) or the portable ones. Both give the same pixels; tests pin
+  // each to the plain model.
+  enum class Kernels { kBest, kPortable };
+  static void UseKernels(Kernels kernels);
+  static bool Avx2Available();
+  // The box filter's division of a sum x (at most 255 n) by its tap count
+  // n (1..225), as a multiply and shift: true when it equals x / n.
+  static bool DividesExactly(uint32_t x, int32_t n);
+
   // Int32 values per weight-table entry: 3 in mode 0, 15 in modes 1, 3, 4.
   static int32_t EntrySize(int32_t mode) { return mode == 0 ? 3 : 15; }
   bool HasWeightTables() const { return columnWeights != nullptr; }

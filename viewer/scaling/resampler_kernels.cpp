@@ -1,12 +1,10 @@
-// The four resampler kernels. Each target row is made in two passes: the
-// samplers gather luma and chroma for every target column into small row
-// buffers (table lookups, one loop per filter), then one branch-free loop
-// converts the row to RGB565 pairs; that loop is what the compiler
-// vectorises. The sampler is chosen once per call by template parameters
-// (chroma layout, filter), never per pixel.
+// The four resampler kernels: the driver that plans a call (which source
+// columns each plane's samples reach, how box taps fall, scratch rows) and
+// picks the row kernels once, portable or AVX2, by the processor. The row
+// kernels themselves are in resampler_rows.inc.
+#include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "scaling/resampler.h"
@@ -16,314 +14,292 @@ namespace {
 
 enum class Filter { kFast, kBilinear, kFive, kBox, kWideBox };
 
-// Exact truncating division by a box tap count (1..225) for sums below
-// 2^16 (225 x 255): q = (sum * m) >> 32 with m = floor(2^32 / c) + 1.
-struct Reciprocals {
-  uint64_t m[226];
-  Reciprocals() {
-    m[0] = 0;
-    for (int c = 1; c < 226; ++c) m[c] = (uint64_t(1) << 32) / uint64_t(c) + 1;
+// floor(x / n) == (x * m) >> s for every x from 0 to 255 n, in 32-bit
+// unsigned arithmetic: the division of a box sum (at most 225 taps of 255)
+// by its tap count, and of five samples by 5. With m = ceil(2^s / n) and
+// e = m n - 2^s, the quotient is exact while x e < 2^s; the smallest such
+// s whose products stay below 2^32 is taken (one exists for every n up to
+// 225, checked at compile time).
+struct Divisor {
+  uint32_t m = 0;
+  uint32_t s = 0;
+};
+constexpr int32_t kMaxTaps = 225;
+
+constexpr Divisor DivisorFor(uint64_t n) {
+  if (n == 0) return Divisor{0, 0};  // an empty box averages 0
+  const uint64_t most = 255 * n;
+  for (uint32_t s = 0; s < 40; ++s) {
+    const uint64_t m = ((uint64_t(1) << s) + n - 1) / n;
+    const uint64_t e = m * n - (uint64_t(1) << s);
+    if (most * e < (uint64_t(1) << s) && most * m < (uint64_t(1) << 32)) return Divisor{uint32_t(m), s};
+  }
+  return Divisor{0, 64};  // none: marks the table as unusable
+}
+
+struct DivisorTable {
+  Divisor d[kMaxTaps + 1];
+  constexpr DivisorTable() {
+    for (int32_t n = 0; n <= kMaxTaps; ++n) d[n] = DivisorFor(uint64_t(n));
   }
 };
-const Reciprocals &Recip() {
-  static const Reciprocals r;
-  return r;
-}
+constexpr DivisorTable kDivisors;
 
-struct Tables {
-  const int32_t *colIndex;
-  const int32_t *rowIndex;
-  const int32_t *colW;
-  const int32_t *rowW;
-  int32_t evenWidth;
+constexpr bool AllDivisorsExist() {
+  for (int32_t n = 0; n <= kMaxTaps; ++n)
+    if (kDivisors.d[n].s > 32) return false;
+  return true;
+}
+static_assert(AllDivisorsExist());
+
+struct Plane {
+  const uint8_t *data = nullptr;
+  int32_t stride = 0;
 };
 
-// One bilinear sample; rowA/rowB are the indexed row and the next one, the
-// column triple is (c, fx, 1024 - fx) and (fy, gy) the row weights. Every
-// product fits in 31 bits.
-inline int32_t Bilinear(const uint8_t *rowA, const uint8_t *rowB, const int32_t *colTriple, int32_t fy,
-                        int32_t gy) {
-  const int32_t c = colTriple[0], fx = colTriple[1], gx = colTriple[2];
-  const int32_t top = rowA[c] * gx + rowA[c + 1] * fx;
-  const int32_t bottom = rowB[c] * gx + rowB[c + 1] * fx;
-  return (top * gy + bottom * fy) >> 20;
-}
-
-// What the box filter needs to know about the column taps of entries
-// 0..count-1, worked out once per call: the span of source columns they
-// reach, each entry's number of used taps, and scratch rows for the
-// column sums, minima and maxima.
-struct BoxColumns {
-  int32_t lo = 0, hi = -1;
-  std::vector<int32_t> taps;
-  // Taps are evenly spaced (they always are, by construction): entry k
-  // reads span positions first[k], first[k] + step, ...
-  bool even = true;
+// How one plane's samples of a row take their source columns: `count`
+// samples from column entries 0..count-1, reaching source columns
+// lo .. lo + span - 1. For the box filters also each entry's first tap
+// (relative to lo) and tap count, the step of evenly spaced taps, the tap
+// count most entries share and whether window sums pay off.
+struct ColumnView {
+  int32_t count = 0;
+  int32_t lo = 0, span = 0;
+  const int32_t *first = nullptr;
+  const int32_t *taps = nullptr;
   int32_t step = 1;
-  std::vector<int32_t> first;
-  // The tap count of entry 0, which all but the entries at the right edge
-  // share, and scratch rows for the sums over windows of that many taps.
   int32_t common = 0;
-  std::vector<uint16_t> windowSums;
-  std::vector<uint8_t> windowLows, windowHighs;
-  std::vector<uint16_t> sums;
-  std::vector<uint8_t> lows, highs;
-
-  BoxColumns(const Tables &t, int32_t count)
-      : taps(size_t(count > 0 ? count : 0)), first(size_t(count > 0 ? count : 0)) {
-    lo = INT32_MAX;
-    bool stepKnown = false;
-    for (int32_t k = 0; k < count; ++k) {
-      const int32_t *ct = t.colW + int64_t(k) * 15;
-      int32_t n = 0;
-      while (n < 15 && ct[n] != -1) ++n;
-      taps[k] = n;
-      if (n) {
-        lo = ct[0] < lo ? ct[0] : lo;
-        hi = ct[n - 1] > hi ? ct[n - 1] : hi;
-      }
-      if (n >= 2 && !stepKnown) {
-        step = ct[1] - ct[0];
-        stepKnown = true;
-      }
-      for (int32_t c = 1; c < n; ++c) even = even && ct[c] - ct[c - 1] == step;
-    }
-    if (hi < lo) {
-      lo = 0;
-      hi = -1;
-    }
-    for (int32_t k = 0; k < count; ++k) first[k] = taps[k] ? t.colW[int64_t(k) * 15] - lo : 0;
-    const size_t span = size_t(hi - lo + 1);
-    sums.resize(span);
-    lows.resize(span);
-    highs.resize(span);
-    common = count > 0 ? taps[0] : 0;
-    windowSums.resize(span);
-    windowLows.resize(span);
-    windowHighs.resize(span);
-  }
+  bool uniform = true;
+  // With window sums: the leading entries that have the common tap count.
+  bool windows = false;
+  int32_t commonEntries = 0;
 };
 
-// Samples one plane for one target row into out[]: `count` samples taken at
-// column entries 0..count-1 and row entry rowEntry.
-// kLumaAdjust enables the mode-3 luma adjustment of box averages.
-template <Filter F, bool kLumaAdjust>
-void SamplePlaneRow(const Tables &t, const uint8_t *plane, int32_t stride, int32_t rowEntry, int32_t count,
-                    BoxColumns *box, uint8_t *out) {
-  if constexpr (F == Filter::kBilinear) {
-    const int32_t *rt = t.rowW + int64_t(rowEntry) * 3;
-    const uint8_t *rowA = plane + int64_t(rt[0]) * stride;
-    const uint8_t *rowB = rowA + stride;
-    for (int32_t k = 0; k < count; ++k)
-      out[k] = static_cast<uint8_t>(Bilinear(rowA, rowB, t.colW + int64_t(k) * 3, rt[1], rt[2]));
-  } else if constexpr (F == Filter::kFive) {
-    const int32_t *rt = t.rowW + int64_t(rowEntry) * 15;
-    const uint8_t *rowA[5];
-    for (int s = 0; s < 5; ++s) rowA[s] = plane + int64_t(rt[3 * s]) * stride;
-    for (int32_t k = 0; k < count; ++k) {
-      const int32_t *ct = t.colW + int64_t(k) * 15;
-      int32_t sum = 0;
-      for (int s = 0; s < 5; ++s) sum += Bilinear(rowA[s], rowA[s] + stride, ct + 3 * s, rt[3 * s + 1], rt[3 * s + 2]);
-      out[k] = static_cast<uint8_t>(sum / 5);
-    }
-  } else {  // box
-    // The box sum is separable: first add the row taps' bytes column by
-    // column over the contiguous span the column taps reach (a vectorised
-    // pass over plain rows), then add the column taps of each entry from
-    // those column sums. The sums, minima and maxima are exactly those of
-    // the taps themselves.
-    const int32_t *rt = t.rowW + int64_t(rowEntry) * 15;
-    const int32_t span = box->hi - box->lo + 1;
-    if (span <= 0) {
-      for (int32_t k = 0; k < count; ++k) out[k] = 0;
-      return;
-    }
-    uint16_t *__restrict sums = box->sums.data();
-    uint8_t *__restrict lows = box->lows.data();
-    uint8_t *__restrict highs = box->highs.data();
-    int32_t rowTaps = 0;
-    while (rowTaps < 15 && rt[rowTaps] != -1) {
-      const uint8_t *__restrict row = plane + int64_t(rt[rowTaps]) * stride + box->lo;
-      if (rowTaps == 0) {
-        for (int32_t c = 0; c < span; ++c) sums[c] = row[c];
-        if constexpr (kLumaAdjust) {
-          for (int32_t c = 0; c < span; ++c) lows[c] = highs[c] = row[c];
-        }
-      } else {
-        for (int32_t c = 0; c < span; ++c) sums[c] = static_cast<uint16_t>(sums[c] + row[c]);
-        if constexpr (kLumaAdjust) {
-          for (int32_t c = 0; c < span; ++c) {
-            lows[c] = row[c] < lows[c] ? row[c] : lows[c];
-            highs[c] = row[c] > highs[c] ? row[c] : highs[c];
-          }
-        }
-      }
-      ++rowTaps;
-    }
-    const uint64_t *recip = Recip().m;
-    const int32_t step = box->step;
-    // Entries with the common tap count read one precomputed window sum
-    // (and minimum, maximum) each: the windows over the column sums are
-    // built for every span position with shifted, vectorised adds.
-    const int32_t common = box->even ? box->common : 0;
-    const int32_t windows = span - (common - 1) * step;
-    uint16_t *__restrict wsums = box->windowSums.data();
-    uint8_t *__restrict wlows = box->windowLows.data();
-    uint8_t *__restrict whighs = box->windowHighs.data();
-    if (common > 0 && windows > 0) {
-      for (int32_t i = 0; i < windows; ++i) wsums[i] = sums[i];
-      if constexpr (kLumaAdjust) {
-        for (int32_t i = 0; i < windows; ++i) {
-          wlows[i] = lows[i];
-          whighs[i] = highs[i];
-        }
-      }
-      for (int32_t c = 1; c < common; ++c) {
-        const uint16_t *__restrict shifted = sums + c * step;
-        for (int32_t i = 0; i < windows; ++i) wsums[i] = static_cast<uint16_t>(wsums[i] + shifted[i]);
-        if constexpr (kLumaAdjust) {
-          const uint8_t *__restrict sl = lows + c * step;
-          const uint8_t *__restrict sh = highs + c * step;
-          for (int32_t i = 0; i < windows; ++i) {
-            wlows[i] = sl[i] < wlows[i] ? sl[i] : wlows[i];
-            whighs[i] = sh[i] > whighs[i] ? sh[i] : whighs[i];
-          }
-        }
-      }
-    }
-    for (int32_t k = 0; k < count; ++k) {
-      const int32_t *ct = t.colW + int64_t(k) * 15;
-      const int32_t colTaps = rowTaps ? box->taps[k] : 0;
-      uint32_t sum = 0;
-      int32_t lo = 255, hi = 0;
-      if (colTaps == common && windows > 0) {
-        const int32_t at = box->first[k];
-        sum = wsums[at];
-        if constexpr (kLumaAdjust) {
-          lo = wlows[at];
-          hi = whighs[at];
-        }
-      } else {
-        for (int32_t c = 0; c < colTaps; ++c) {
-          const int32_t at = box->even ? box->first[k] + c * step : ct[c] - box->lo;
-          sum += sums[at];
-          if constexpr (kLumaAdjust) {
-            lo = lows[at] < lo ? lows[at] : lo;
-            hi = highs[at] > hi ? highs[at] : hi;
-          }
-        }
-      }
-      const int32_t n = rowTaps * colTaps;
-      int32_t avg = n ? static_cast<int32_t>((uint64_t(sum) * recip[n]) >> 32) : 0;
-      if constexpr (kLumaAdjust) {
-        // Lift dark and lower bright averages of boxes that are not evenly
-        // spread.
-        const int32_t mid = (lo + hi) / 2 - avg;
-        if ((mid < 0 || mid > 16) && avg < 50) avg += 12;
-        if ((mid < -16 || mid >= 0) && avg > 200) avg -= 12;
-      }
-      out[k] = static_cast<uint8_t>(avg);
-    }
-  }
+// Rows the kernels write and read between their steps, sized by the
+// driver for the widest span of the call.
+struct Scratch {
+  uint8_t *yRow, *cbRow, *crRow;
+  uint32_t *outRow;
+  uint16_t *sums, *wsums;
+  uint8_t *lows, *highs, *wlows, *whighs;
+  uint32_t *boxSums;
+  uint8_t *boxLows, *boxHighs;
+  int32_t *lerp[5];
+};
+
+struct Job {
+  const int32_t *colIndex, *rowIndex, *colW, *rowW;
+  int32_t evenWidth;
+  Filter filter;
+  bool halfWidth, halfHeight;
+  Plane luma, cb, cr;
+  ColumnView lumaPlan, chromaPlan;
+  int32_t first, last;
+  uint8_t *output;
+  Scratch *scratch;
+  const Divisor *divisors;
+};
+
+namespace portable {
+#include "scaling/resampler_rows.inc"
+}  // namespace portable
+
+// The same kernels for processors with AVX2. Built with a target pragma
+// rather than an ifunc or target_clones: those resolve while the program
+// is being relocated, before a sanitizer's runtime is ready, and crash the
+// ThreadSanitizer build at start-up; this choice is made on the first call.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LX_RESAMPLER_AVX2 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+#include "scaling/resampler_rows.inc"
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+std::atomic<int> g_kernels{static_cast<int>(CResampler::Kernels::kBest)};
+
+bool ProcessorHasAvx2() {
+#ifdef LX_RESAMPLER_AVX2
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
 }
 
-// Converts one row of samples to RGB565 pairs, left pixel in the low half.
-void ConvertRow(const uint8_t *__restrict y, const uint8_t *__restrict cb, const uint8_t *__restrict cr,
-                int32_t pairs, int32_t rowParity, uint32_t *__restrict out) {
-  const rgb565::Dither d0 = rgb565::kDither[rowParity][0];
-  const rgb565::Dither d1 = rgb565::kDither[rowParity][1];
-  for (int32_t i = 0; i < pairs; ++i) {
-    const uint32_t left = rgb565::ToRgb565(y[2 * i], cb[2 * i], cr[2 * i], d0);
-    const uint32_t right = rgb565::ToRgb565(y[2 * i + 1], cb[2 * i + 1], cr[2 * i + 1], d1);
-    out[i] = left | (right << 16);
-  }
+bool UseAvx2() {
+  return g_kernels.load(std::memory_order_relaxed) == static_cast<int>(CResampler::Kernels::kBest) &&
+         ProcessorHasAvx2();
 }
 
-// kHalfWidth / kHalfHeight: chroma subsampled horizontally / vertically.
-template <bool kHalfWidth, bool kHalfHeight, Filter F>
-void RunRows(const Tables &t, const uint8_t *py, const uint8_t *pcb, const uint8_t *pcr, int32_t stride0,
-             int32_t stride1, int32_t first, int32_t last, uint8_t *output) {
-  const int32_t w = t.evenWidth;
-  const int32_t pairs = w / 2;
-  std::vector<uint8_t> scratch(size_t(w) * 4);
-  uint8_t *yRow = scratch.data();
-  uint8_t *cbRow = yRow + w;
-  uint8_t *crRow = cbRow + w;
-  uint8_t *cbPairs = crRow + w;  // half-width chroma before spreading
-  uint8_t *crPairs = cbPairs + pairs;
-  std::vector<uint32_t> outRow(size_t(pairs) + 1);
-  const size_t rowBytes = size_t(w) * 2;
-  std::unique_ptr<BoxColumns> lumaBox, chromaBox;
-  if constexpr (F == Filter::kBox || F == Filter::kWideBox) {
-    lumaBox = std::make_unique<BoxColumns>(t, w);
-    chromaBox = std::make_unique<BoxColumns>(t, kHalfWidth ? pairs : w);
-  }
+// Column plans, worked out once per call from the weight tables.
+struct ColumnPlan {
+  ColumnView view;
+  std::vector<int32_t> first, taps;
+};
 
-  // Chroma rows depend only on their chroma row; target rows that share one
-  // (always pairs of rows for half-height chroma) reuse it.
-  int32_t chromaRowDone = -1;
-  for (int32_t y = first; y <= last; ++y) {
-    if constexpr (F == Filter::kFast) {
-      const int32_t ry = t.rowIndex[y];
-      const uint8_t *lumaRow = py + int64_t(ry) * stride0;
-      for (int32_t x = 0; x < w; ++x) yRow[x] = lumaRow[t.colIndex[x]];
-      const int32_t cy = kHalfHeight ? ry / 2 : ry;
-      if (cy != chromaRowDone) {
-        chromaRowDone = cy;
-        const uint8_t *cbR = pcb + int64_t(cy) * stride1;
-        const uint8_t *crR = pcr + int64_t(cy) * stride1;
-        for (int32_t x = 0; x < w; ++x) {
-          const int32_t cx = kHalfWidth ? t.colIndex[x] / 2 : t.colIndex[x];
-          cbRow[x] = cbR[cx];
-          crRow[x] = crR[cx];
-        }
-      }
-    } else {
-      constexpr bool kAdjust = F == Filter::kBox;
-      constexpr Filter kSampler = F == Filter::kWideBox ? Filter::kBox : F;
-      SamplePlaneRow<kSampler, kAdjust>(t, py, stride0, y, w, lumaBox.get(), yRow);
-      const int32_t cy = kHalfHeight ? y / 2 : y;
-      if (cy != chromaRowDone) {
-        chromaRowDone = cy;
-        if constexpr (kHalfWidth) {
-          // One chroma value per pair, from column entry x / 2.
-          SamplePlaneRow<kSampler, false>(t, pcb, stride1, cy, pairs, chromaBox.get(), cbPairs);
-          SamplePlaneRow<kSampler, false>(t, pcr, stride1, cy, pairs, chromaBox.get(), crPairs);
-          for (int32_t i = 0; i < pairs; ++i) {
-            cbRow[2 * i] = cbRow[2 * i + 1] = cbPairs[i];
-            crRow[2 * i] = crRow[2 * i + 1] = crPairs[i];
-          }
-        } else {
-          SamplePlaneRow<kSampler, false>(t, pcb, stride1, cy, w, chromaBox.get(), cbRow);
-          SamplePlaneRow<kSampler, false>(t, pcr, stride1, cy, w, chromaBox.get(), crRow);
-        }
-      }
+// Bilinear and five-sample entries: the columns their triples (E / 3 of
+// them per entry) and the next columns reach.
+void PlanTriples(const int32_t *colW, int32_t entrySize, int32_t count, ColumnPlan *plan) {
+  int32_t lo = INT32_MAX, hi = -1;
+  for (int32_t k = 0; k < count; ++k)
+    for (int32_t t = 0; t < entrySize; t += 3) {
+      const int32_t c = colW[int64_t(k) * entrySize + t];
+      lo = c < lo ? c : lo;
+      hi = c + 1 > hi ? c + 1 : hi;
     }
-    ConvertRow(yRow, cbRow, crRow, pairs, y & 1, outRow.data());
-    std::memcpy(output + size_t(y) * rowBytes, outRow.data(), rowBytes);
+  plan->view.count = count;
+  plan->view.lo = count > 0 ? lo : 0;
+  plan->view.span = count > 0 ? hi - lo + 1 : 0;
+}
+
+// Box entries: each entry's used taps (the -1 entries come last), their
+// span, whether every entry steps evenly by the same amount, and the tap
+// count of entry 0, which all but the entries at the right edge share.
+void PlanBox(const int32_t *colW, int32_t count, bool windows, ColumnPlan *plan) {
+  plan->first.assign(size_t(count > 0 ? count : 0), 0);
+  plan->taps.assign(size_t(count > 0 ? count : 0), 0);
+  int32_t lo = INT32_MAX, hi = -1, step = 1;
+  bool stepKnown = false, uniform = true;
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t *ct = colW + int64_t(k) * 15;
+    int32_t n = 0;
+    while (n < 15 && ct[n] != -1) ++n;
+    plan->taps[k] = n;
+    for (int32_t c = 0; c < n; ++c) {
+      lo = ct[c] < lo ? ct[c] : lo;
+      hi = ct[c] > hi ? ct[c] : hi;
+    }
+    if (n >= 2 && !stepKnown) {
+      step = ct[1] - ct[0];
+      stepKnown = true;
+    }
+    for (int32_t c = 1; c < n; ++c) uniform = uniform && ct[c] - ct[c - 1] == step;
   }
+  if (hi < lo) lo = 0, hi = -1;
+  for (int32_t k = 0; k < count; ++k) plan->first[k] = plan->taps[k] ? colW[int64_t(k) * 15] - lo : 0;
+  ColumnView &v = plan->view;
+  v.count = count;
+  v.lo = lo;
+  v.span = hi - lo + 1;
+  v.step = step;
+  v.uniform = uniform;
+  v.common = count > 0 ? plan->taps[0] : 0;
+  v.windows = windows && uniform && v.common > 1 && v.common <= 15 && v.span - (v.common - 1) * step > 0;
+  while (v.windows && v.commonEntries < count && plan->taps[v.commonEntries] == v.common) ++v.commonEntries;
+  v.first = plan->first.data();
+  v.taps = plan->taps.data();
 }
 
 template <bool kHalfWidth, bool kHalfHeight>
 void Dispatch(const CResampler &rs, const uint8_t *py, const uint8_t *pcb, const uint8_t *pcr, int32_t stride0,
               int32_t stride1, int32_t first, int32_t last) {
   if (first > last || rs.evenWidth <= 0) return;
-  const Tables t{rs.columnIndex.get(), rs.rowIndex.get(), rs.columnWeights.get(), rs.rowWeights.get(),
-                 rs.evenWidth};
-  uint8_t *out = static_cast<uint8_t *>(rs.output);
-  if (!rs.filtered || !rs.HasWeightTables()) {
-    RunRows<kHalfWidth, kHalfHeight, Filter::kFast>(t, py, pcb, pcr, stride0, stride1, first, last, out);
+  const int32_t w = rs.evenWidth;
+  const int32_t chromaCount = kHalfWidth ? w / 2 : w;
+  Filter filter = Filter::kFast;
+  if (rs.filtered && rs.HasWeightTables()) {
+    switch (rs.mode) {
+      case 0: filter = Filter::kBilinear; break;
+      case 1: filter = Filter::kFive; break;
+      case 3: filter = Filter::kBox; break;
+      default: filter = Filter::kWideBox; break;
+    }
+  }
+  const int32_t *colW = rs.columnWeights.get();
+  ColumnPlan luma, chroma;
+  switch (filter) {
+    case Filter::kFast: break;
+    case Filter::kBilinear:
+      PlanTriples(colW, 3, w, &luma);
+      PlanTriples(colW, 3, chromaCount, &chroma);
+      break;
+    case Filter::kFive:
+      PlanTriples(colW, 15, w, &luma);
+      PlanTriples(colW, 15, chromaCount, &chroma);
+      break;
+    case Filter::kBox:
+    case Filter::kWideBox:
+      // Window sums cost a pass over the span per tap; they pay off while
+      // the boxes are narrow (mode 3), not for the spread taps of mode 4.
+      PlanBox(colW, w, filter == Filter::kBox, &luma);
+      PlanBox(colW, chromaCount, filter == Filter::kBox, &chroma);
+      break;
+  }
+
+  const int32_t widest = luma.view.span > chroma.view.span ? luma.view.span : chroma.view.span;
+  const size_t span = size_t(widest > 0 ? widest : 0) + 1;
+  std::vector<uint8_t> bytes(size_t(w) * 5 + span * 4);
+  std::vector<uint16_t> shorts(span * 2);
+  std::vector<uint32_t> boxSums(size_t(w) + 1);
+  std::vector<uint32_t> outRow(size_t(w / 2) + 1);
+  const bool lerps = filter == Filter::kBilinear || filter == Filter::kFive;
+  std::vector<int32_t> lerp(lerps ? span * (filter == Filter::kFive ? 5 : 1) : 0);
+  Scratch scratch{};
+  scratch.yRow = bytes.data();
+  scratch.cbRow = scratch.yRow + w;
+  scratch.crRow = scratch.cbRow + w;
+  scratch.lows = scratch.crRow + w;
+  scratch.highs = scratch.lows + span;
+  scratch.wlows = scratch.highs + span;
+  scratch.whighs = scratch.wlows + span;
+  scratch.boxLows = scratch.whighs + span;
+  scratch.boxHighs = scratch.boxLows + w;
+  scratch.boxSums = boxSums.data();
+  scratch.outRow = outRow.data();
+  scratch.sums = shorts.data();
+  scratch.wsums = scratch.sums + span;
+  for (int i = 0; i < 5; ++i) scratch.lerp[i] = lerps && (i == 0 || filter == Filter::kFive) ? &lerp[span * i] : nullptr;
+
+  Job job{};
+  job.colIndex = rs.columnIndex.get();
+  job.rowIndex = rs.rowIndex.get();
+  job.colW = colW;
+  job.rowW = rs.rowWeights.get();
+  job.evenWidth = w;
+  job.filter = filter;
+  job.halfWidth = kHalfWidth;
+  job.halfHeight = kHalfHeight;
+  job.luma = Plane{py, stride0};
+  job.cb = Plane{pcb, stride1};
+  job.cr = Plane{pcr, stride1};
+  job.lumaPlan = luma.view;
+  job.chromaPlan = chroma.view;
+  job.first = first;
+  job.last = last;
+  job.output = static_cast<uint8_t *>(rs.output);
+  job.scratch = &scratch;
+  job.divisors = kDivisors.d;
+#ifdef LX_RESAMPLER_AVX2
+  if (UseAvx2()) {
+    avx2::Run(job);
     return;
   }
-  switch (rs.mode) {
-    case 0: RunRows<kHalfWidth, kHalfHeight, Filter::kBilinear>(t, py, pcb, pcr, stride0, stride1, first, last, out); break;
-    case 1: RunRows<kHalfWidth, kHalfHeight, Filter::kFive>(t, py, pcb, pcr, stride0, stride1, first, last, out); break;
-    case 3: RunRows<kHalfWidth, kHalfHeight, Filter::kBox>(t, py, pcb, pcr, stride0, stride1, first, last, out); break;
-    default: RunRows<kHalfWidth, kHalfHeight, Filter::kWideBox>(t, py, pcb, pcr, stride0, stride1, first, last, out); break;
-  }
+#endif
+  portable::Run(job);
 }
 
 }  // namespace
+
+void CResampler::UseKernels(Kernels kernels) { g_kernels.store(static_cast<int>(kernels)); }
+
+bool CResampler::Avx2Available() { return ProcessorHasAvx2(); }
+
+bool CResampler::DividesExactly(uint32_t x, int32_t n) {
+  if (n < 1 || n > kMaxTaps) return false;
+  const Divisor d = kDivisors.d[n];
+  return ((x * d.m) >> d.s) == x / uint32_t(n);
+}
 
 void CResampler::ScaleYuv444(const uint8_t *y, const uint8_t *cb, const uint8_t *cr, int32_t stride0,
                              int32_t stride1, int32_t first, int32_t last) {

@@ -76,6 +76,10 @@ PLATCXXAPI bool SaveScreenRectPng(const std::string &posixPath, const RECT &rc);
 PLATCXXAPI bool SaveRgbPng(const std::string &posixPath, int width, int height, const uint8_t *rgb);
 // Contents of any bitmap as 8-bit RGB rows, top first.
 PLATCXXAPI bool ReadBitmapRgb(HBITMAP bmp, int *width, int *height, std::vector<uint8_t> *rgb);
+// Blits and stretches use the processor's best row kernels (AVX2 where it
+// has them) unless portableOnly is set; both give the same pixels. For
+// tests and benchmarks that check or measure each.
+PLATCXXAPI void UsePortableRowKernels(bool portableOnly);
 
 PLATCXXAPI std::u16string WindowText(HWND wnd);
 

@@ -41,14 +41,34 @@ void TakeSnapshot(const Surface &s, int y0, int y1, RowSnapshot *out) {
 // with 'dstLength' pixels showing 'srcLength' source pixels from srcStart.
 // The sample for destination pixel i lies under its centre:
 // floor((i + 1/2) * srcLength / dstLength), mirrored when asked.
+// The quotient is stepped, not divided anew for every entry: numerator
+// (2i + 1) srcLength grows by 2 srcLength per entry.
 void MapAxis(int64_t dstStart, int64_t dstLength, int64_t srcStart, int64_t srcLength, bool mirror, int first,
              int count, std::vector<int32_t> *out) {
   out->resize(static_cast<size_t>(count));
+  if (count <= 0) return;
+  const int64_t den = 2 * dstLength;
+  const int64_t step = 2 * srcLength;
+  const int64_t stepQuotient = step / den, stepRemainder = step % den;
+  const int64_t i0 = first - dstStart;
+  // Entries may start left of the destination's origin (i0 < 0): floor
+  // division, so that the remainder starts in [0, den).
+  const int64_t n0 = (2 * i0 + 1) * srcLength;
+  int64_t quotient = n0 / den, remainder = n0 % den;
+  if (remainder < 0) {
+    remainder += den;
+    --quotient;
+  }
+  int32_t *o = out->data();
   for (int k = 0; k < count; ++k) {
-    int64_t i = first + k - dstStart;
-    int64_t offset = ((2 * i + 1) * srcLength) / (2 * dstLength);
-    if (mirror) offset = srcLength - 1 - offset;
-    (*out)[k] = static_cast<int32_t>(srcStart + offset);
+    const int64_t offset = mirror ? srcLength - 1 - quotient : quotient;
+    o[k] = static_cast<int32_t>(srcStart + offset);
+    quotient += stepQuotient;
+    remainder += stepRemainder;
+    if (remainder >= den) {
+      remainder -= den;
+      ++quotient;
+    }
   }
 }
 

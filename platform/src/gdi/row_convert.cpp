@@ -1,24 +1,17 @@
 #include "gdi/row_convert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define LX_ROW_AVX2 1
+#endif
 
 namespace plat::gdi {
 
-// Named rather than anonymous: GCC mishandles multi-target (cloned)
-// functions with internal linkage. The library hides the symbols anyway.
 namespace row_detail {
-
-// Rows of 3-byte pixels vectorise only with byte shuffles (SSSE3 and
-// later), which the baseline x86-64 target lacks; these kernels are built
-// for several targets and the loader picks the best one the processor has.
-// Sanitizer builds skip this: the loader resolves the choice before the
-// ThreadSanitizer runtime is ready, which crashes at start-up.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(LX_SANITIZER_BUILD)
-#define LX_ROW_KERNEL __attribute__((target_clones("avx2", "ssse3", "default")))
-#else
-#define LX_ROW_KERNEL
-#endif
 
 // ---- 16-bit packing: truncation of 8-bit channels.
 inline uint16_t Pack565(uint32_t r, uint32_t g, uint32_t b) {
@@ -93,10 +86,6 @@ void Unpack565(const Surface &, const uint8_t *row, int x, int n, uint32_t *out)
   const uint8_t *p = row + 2 * x;
   for (int i = 0; i < n; ++i) out[i] = Expand565(Load16(p + 2 * i));
 }
-LX_ROW_KERNEL void Unpack24(const Surface &, const uint8_t *row, int x, int n, uint32_t *out) {
-  const uint8_t *p = row + 3 * x;
-  for (int i = 0; i < n; ++i) out[i] = MakeXrgb(p[3 * i + 2], p[3 * i + 1], p[3 * i]);
-}
 void Unpack32(const Surface &, const uint8_t *row, int x, int n, uint32_t *out) {
   const uint8_t *p = row + 4 * x;
   for (int i = 0; i < n; ++i) out[i] = Load32(p + 4 * i) & 0xFFFFFF;
@@ -126,14 +115,6 @@ void Pack565Row(const Surface &, uint8_t *row, int x, int n, const uint32_t *in,
   uint8_t *p = row + 2 * x;
   for (int i = 0; i < n; ++i) Store16(p + 2 * i, Pack565(in[i]));
 }
-LX_ROW_KERNEL void Pack24Row(const Surface &, uint8_t *row, int x, int n, const uint32_t *in, PaletteMatcher *) {
-  uint8_t *p = row + 3 * x;
-  for (int i = 0; i < n; ++i) {
-    p[3 * i] = static_cast<uint8_t>(in[i]);
-    p[3 * i + 1] = static_cast<uint8_t>(in[i] >> 8);
-    p[3 * i + 2] = static_cast<uint8_t>(in[i] >> 16);
-  }
-}
 void Pack32Row(const Surface &, uint8_t *row, int x, int n, const uint32_t *in, PaletteMatcher *) {
   uint8_t *p = row + 4 * x;
   for (int i = 0; i < n; ++i) Store32(p + 4 * i, in[i] & 0xFFFFFF);
@@ -147,6 +128,100 @@ void PackMasks32Row(const Surface &d, uint8_t *row, int x, int n, const uint32_t
   for (int i = 0; i < n; ++i) Store32(p + 4 * i, PackMasks(d.format, in[i]));
 }
 
+// ---- The kernels that gain from AVX2, in two sets.
+namespace portable {
+#include "gdi/row_kernels.inc"
+}  // namespace portable
+
+#ifdef LX_ROW_AVX2
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+#include "gdi/row_kernels.inc"
+
+// 24-bit blue, green, red to RGB565, sixteen pixels a step. Each half of
+// a register takes eight pixels (24 bytes, read as two overlapping 16-byte
+// loads); byte shuffles gather green and red, and blue and green, of every
+// pixel into 16-bit lanes, from which three masks and two shifts make the
+// pixel: the same truncation as Bits565.
+void Bgr24To565Shuffled(const uint8_t *__restrict s, uint8_t *__restrict d, int n, const void *table) {
+  // Byte b of the 24 (b < 16 from the first load, b >= 16 from the second,
+  // which starts at byte 8); -1 clears the lane byte.
+  const __m256i greenRedLow = _mm256_setr_epi8(1, 2, 4, 5, 7, 8, 10, 11, 13, 14, -1, -1, -1, -1, -1, -1, 1, 2, 4, 5,
+                                               7, 8, 10, 11, 13, 14, -1, -1, -1, -1, -1, -1);
+  const __m256i greenRedHigh = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 8, 9, 11, 12, 14, 15, -1, -1,
+                                                -1, -1, -1, -1, -1, -1, -1, -1, 8, 9, 11, 12, 14, 15);
+  const __m256i blueGreenLow = _mm256_setr_epi8(0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, -1, -1, -1, -1, -1, 0, 1, 3, 4,
+                                                6, 7, 9, 10, 12, 13, 15, -1, -1, -1, -1, -1);
+  const __m256i blueGreenHigh = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 8, 10, 11, 13, 14, -1,
+                                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 8, 10, 11, 13, 14);
+  const __m256i red = _mm256_set1_epi16(static_cast<short>(0xF800));
+  const __m256i green = _mm256_set1_epi16(0x00FC);
+  const __m256i blue = _mm256_set1_epi16(0x001F);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const uint8_t *p = s + 3 * i;
+    const __m256i first = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 24)), 1);
+    const __m256i second = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 32)), 1);
+    const __m256i greenRed =
+        _mm256_or_si256(_mm256_shuffle_epi8(first, greenRedLow), _mm256_shuffle_epi8(second, greenRedHigh));
+    const __m256i blueGreen =
+        _mm256_or_si256(_mm256_shuffle_epi8(first, blueGreenLow), _mm256_shuffle_epi8(second, blueGreenHigh));
+    const __m256i pixels = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(greenRed, red), _mm256_slli_epi16(_mm256_and_si256(greenRed, green), 3)),
+        _mm256_and_si256(_mm256_srli_epi16(blueGreen, 3), blue));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 2 * i), pixels);
+  }
+  if (i < n) Bgr24To565(s + 3 * i, d + 2 * i, n - i, table);
+}
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+struct KernelSet {
+  UnpackFn unpack24;
+  PackFn pack24;
+  RowConverter::DirectKernel bgr24To565, bgr24To555, rgb565To24, bgr24To32, xrgb32To24, index8To16;
+  RowStretcher::GatherKernel gather32, gather24To565Wide, gather24To555Wide, gather32To565;
+};
+
+constexpr KernelSet kPortableKernels{portable::Unpack24,          portable::Pack24Row,        portable::Bgr24To565,
+                                     portable::Bgr24To555,        portable::Rgb565To24,       portable::Bgr24To32,
+                                     portable::Xrgb32To24,        portable::Index8To16,       portable::Gather32,
+                                     portable::Gather24To565Wide, portable::Gather24To555Wide, portable::Gather32To565};
+#ifdef LX_ROW_AVX2
+constexpr KernelSet kAvx2Kernels{avx2::Unpack24,          avx2::Pack24Row,         avx2::Bgr24To565Shuffled,
+                                 avx2::Bgr24To555,        avx2::Rgb565To24,        avx2::Bgr24To32,
+                                 avx2::Xrgb32To24,        avx2::Index8To16,        avx2::Gather32,
+                                 avx2::Gather24To565Wide, avx2::Gather24To555Wide, avx2::Gather32To565};
+#endif
+
+std::atomic<bool> g_portableOnly{false};
+
+// The set is chosen by the processor on first use, not by an ifunc or
+// target_clones: those resolve while the program is being relocated,
+// before a sanitizer's runtime is ready, and crashed the ThreadSanitizer
+// build at start-up.
+const KernelSet &Kernels() {
+#ifdef LX_ROW_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && !g_portableOnly.load(std::memory_order_relaxed)) return kAvx2Kernels;
+#endif
+  return kPortableKernels;
+}
+
 UnpackFn SelectUnpack(const PixelFormat &f, bool indices) {
   switch (f.layout) {
     case Layout::Index1: return indices ? UnpackIndexRaw<1> : UnpackIndexColours<1>;
@@ -154,7 +229,7 @@ UnpackFn SelectUnpack(const PixelFormat &f, bool indices) {
     case Layout::Index8: return indices ? UnpackIndexRaw<8> : UnpackIndexColours<8>;
     case Layout::Rgb555: return Unpack555;
     case Layout::Rgb565: return Unpack565;
-    case Layout::Bgr24: return Unpack24;
+    case Layout::Bgr24: return Kernels().unpack24;
     case Layout::Xrgb32: return Unpack32;
     case Layout::Masks16: return UnpackMasks16;
     case Layout::Masks32: return UnpackMasks32;
@@ -169,7 +244,7 @@ PackFn SelectPack(const PixelFormat &f, bool indices) {
     case Layout::Index8: return indices ? PackIndexRaw<8> : PackIndexColours<8>;
     case Layout::Rgb555: return Pack555Row;
     case Layout::Rgb565: return Pack565Row;
-    case Layout::Bgr24: return Pack24Row;
+    case Layout::Bgr24: return Kernels().pack24;
     case Layout::Xrgb32: return Pack32Row;
     case Layout::Masks16: return PackMasks16Row;
     case Layout::Masks32: return PackMasks32Row;
@@ -177,30 +252,6 @@ PackFn SelectPack(const PixelFormat &f, bool indices) {
   return Pack565Row;
 }
 
-// ---- Direct row kernels for the common pairs; written as plain indexed
-// loops so that GCC vectorises them.
-// Four 3-byte pixels are three 32-bit words; taking them apart with
-// shifts vectorises even without byte shuffles.
-LX_ROW_KERNEL void Bgr24To565(const uint8_t *__restrict s, uint8_t *__restrict d, int n, const void *) {
-  int quads = n / 4;
-  for (int i = 0; i < quads; ++i) {
-    uint32_t w0 = Load32(s + 12 * i), w1 = Load32(s + 12 * i + 4), w2 = Load32(s + 12 * i + 8);
-    uint32_t p0 = w0, p1 = (w0 >> 24) | (w1 << 8), p2 = (w1 >> 16) | (w2 << 16), p3 = w2 >> 8;
-    Store32(d + 8 * i, Bits565(p0) | (Bits565(p1) << 16));
-    Store32(d + 8 * i + 4, Bits565(p2) | (Bits565(p3) << 16));
-  }
-  for (int i = quads * 4; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(Bits565(Load24(s + 3 * i))));
-}
-LX_ROW_KERNEL void Bgr24To555(const uint8_t *__restrict s, uint8_t *__restrict d, int n, const void *) {
-  int quads = n / 4;
-  for (int i = 0; i < quads; ++i) {
-    uint32_t w0 = Load32(s + 12 * i), w1 = Load32(s + 12 * i + 4), w2 = Load32(s + 12 * i + 8);
-    uint32_t p0 = w0, p1 = (w0 >> 24) | (w1 << 8), p2 = (w1 >> 16) | (w2 << 16), p3 = w2 >> 8;
-    Store32(d + 8 * i, Bits555(p0) | (Bits555(p1) << 16));
-    Store32(d + 8 * i + 4, Bits555(p2) | (Bits555(p3) << 16));
-  }
-  for (int i = quads * 4; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(Bits555(Load24(s + 3 * i))));
-}
 void Xrgb32To565(const uint8_t *s, uint8_t *d, int n, const void *) {
   for (int i = 0; i < n; ++i) Store16(d + 2 * i, Pack565(s[4 * i + 2], s[4 * i + 1], s[4 * i]));
 }
@@ -220,32 +271,8 @@ void Rgb565To555(const uint8_t *s, uint8_t *d, int n, const void *) {
     Store16(d + 2 * i, static_cast<uint16_t>(((p >> 1) & 0x7FE0) | (p & 0x1F)));
   }
 }
-LX_ROW_KERNEL void Rgb565To24(const uint8_t *s, uint8_t *d, int n, const void *) {
-  for (int i = 0; i < n; ++i) {
-    uint32_t p = Load16(s + 2 * i);
-    d[3 * i] = static_cast<uint8_t>((p & 0x1F) << 3);
-    d[3 * i + 1] = static_cast<uint8_t>(((p >> 5) & 0x3F) << 2);
-    d[3 * i + 2] = static_cast<uint8_t>(((p >> 11) & 0x1F) << 3);
-  }
-}
 void Rgb565To32(const uint8_t *s, uint8_t *d, int n, const void *) {
   for (int i = 0; i < n; ++i) Store32(d + 4 * i, Expand565(Load16(s + 2 * i)));
-}
-LX_ROW_KERNEL void Bgr24To32(const uint8_t *s, uint8_t *d, int n, const void *) {
-  for (int i = 0; i < n; ++i) Store32(d + 4 * i, MakeXrgb(s[3 * i + 2], s[3 * i + 1], s[3 * i]));
-}
-LX_ROW_KERNEL void Xrgb32To24(const uint8_t *s, uint8_t *d, int n, const void *) {
-  for (int i = 0; i < n; ++i) {
-    d[3 * i] = s[4 * i];
-    d[3 * i + 1] = s[4 * i + 1];
-    d[3 * i + 2] = s[4 * i + 2];
-  }
-}
-// The table holds 16-bit pixels in 32-bit entries, so that the look-up
-// vectorises as a gather where the processor has one.
-LX_ROW_KERNEL void Index8To16(const uint8_t *__restrict s, uint8_t *__restrict d, int n, const void *table) {
-  const uint32_t *lut = static_cast<const uint32_t *>(table);
-  for (int i = 0; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(lut[s[i]]));
 }
 void Index8To32(const uint8_t *s, uint8_t *d, int n, const void *table) {
   const uint32_t *lut = static_cast<const uint32_t *>(table);
@@ -267,9 +294,6 @@ void Gather24(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t 
     d[3 * i + 2] = p[2];
   }
 }
-LX_ROW_KERNEL void Gather32(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d, int n, const void *) {
-  for (int i = 0; i < n; ++i) Store32(d + 4 * i, Load32(s + 4 * c[i]));
-}
 void Gather24To565(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d, int n,
                    const void *) {
   for (int i = 0; i < n; ++i) {
@@ -283,21 +307,6 @@ void Gather24To555(const uint8_t *__restrict s, const int32_t *__restrict c, uin
     const uint8_t *p = s + 3 * c[i];
     Store16(d + 2 * i, Pack555(p[2], p[1], p[0]));
   }
-}
-// The same with one 32-bit load per pixel, which vectorises as a gather;
-// the byte after the pixel is read too, so these never take the last
-// column of a row (RowStretcher hands that to the byte kernels above).
-LX_ROW_KERNEL void Gather24To565Wide(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d,
-                                     int n, const void *) {
-  for (int i = 0; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(Bits565(Load32(s + 3 * c[i]))));
-}
-LX_ROW_KERNEL void Gather24To555Wide(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d,
-                                     int n, const void *) {
-  for (int i = 0; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(Bits555(Load32(s + 3 * c[i]))));
-}
-LX_ROW_KERNEL void Gather32To565(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d,
-                                 int n, const void *) {
-  for (int i = 0; i < n; ++i) Store16(d + 2 * i, static_cast<uint16_t>(Bits565(Load32(s + 4 * c[i]))));
 }
 void Gather8To16(const uint8_t *__restrict s, const int32_t *__restrict c, uint8_t *__restrict d, int n, const void *table) {
   const uint16_t *lut = static_cast<const uint16_t *>(table);
@@ -322,6 +331,8 @@ constexpr int kChunk = 512;
 }  // namespace row_detail
 
 using namespace row_detail;
+
+void UsePortableRowKernels(bool portableOnly) { g_portableOnly.store(portableOnly); }
 
 // ---- PaletteMatcher
 
@@ -428,9 +439,9 @@ RowConverter::RowConverter(const Surface &src, const Surface &dst)
     if (src.format == dst.format && (indices_ || !src.format.Indexed())) {
       copyBytes_ = true;
     } else if (s == Layout::Bgr24 && d == Layout::Rgb565) {
-      direct_ = Bgr24To565;
+      direct_ = Kernels().bgr24To565;
     } else if (s == Layout::Bgr24 && d == Layout::Rgb555) {
-      direct_ = Bgr24To555;
+      direct_ = Kernels().bgr24To555;
     } else if (s == Layout::Xrgb32 && d == Layout::Rgb565) {
       direct_ = Xrgb32To565;
     } else if (s == Layout::Xrgb32 && d == Layout::Rgb555) {
@@ -440,16 +451,16 @@ RowConverter::RowConverter(const Surface &src, const Surface &dst)
     } else if (s == Layout::Rgb565 && d == Layout::Rgb555) {
       direct_ = Rgb565To555;
     } else if (s == Layout::Rgb565 && d == Layout::Bgr24) {
-      direct_ = Rgb565To24;
+      direct_ = Kernels().rgb565To24;
     } else if (s == Layout::Rgb565 && d == Layout::Xrgb32) {
       direct_ = Rgb565To32;
     } else if (s == Layout::Bgr24 && d == Layout::Xrgb32) {
-      direct_ = Bgr24To32;
+      direct_ = Kernels().bgr24To32;
     } else if (s == Layout::Xrgb32 && d == Layout::Bgr24) {
-      direct_ = Xrgb32To24;
+      direct_ = Kernels().xrgb32To24;
     } else if (Build16BitTable(src, dst, lut16_)) {
       for (int i = 0; i < 256; ++i) lut32_[i] = lut16_[i];
-      direct_ = Index8To16;
+      direct_ = Kernels().index8To16;
       table_ = lut32_;
     } else if (s == Layout::Index8 && d == Layout::Xrgb32) {
       for (int i = 0; i < 256; ++i) lut32_[i] = src.palette[i] & 0xFFFFFF;
@@ -500,15 +511,15 @@ RowStretcher::RowStretcher(const Surface &src, const Surface &dst, const std::ve
   } else if (same && src.format.bpp == 24) {
     gather_ = Gather24;
   } else if (same && src.format.bpp == 32) {
-    gather_ = Gather32;
+    gather_ = Kernels().gather32;
   } else if (s == Layout::Bgr24 && d == Layout::Rgb565) {
-    gather_ = Gather24To565Wide;
+    gather_ = Kernels().gather24To565Wide;
     lastColumn_ = Gather24To565;
   } else if (s == Layout::Bgr24 && d == Layout::Rgb555) {
-    gather_ = Gather24To555Wide;
+    gather_ = Kernels().gather24To555Wide;
     lastColumn_ = Gather24To555;
   } else if (s == Layout::Xrgb32 && d == Layout::Rgb565) {
-    gather_ = Gather32To565;
+    gather_ = Kernels().gather32To565;
   } else if (Build16BitTable(src, dst, lut16_)) {
     gather_ = Gather8To16;
     table_ = lut16_;

@@ -11,6 +11,11 @@
 
 namespace plat::gdi {
 
+// The row kernels of the whole process: the processor's best (AVX2 where
+// it has them; the default) or, with portableOnly, the portable ones. Both
+// give the same pixels; tests and benchmarks run both.
+void UsePortableRowKernels(bool portableOnly);
+
 // Nearest colour-table entry of a colour (squared distance, first entry
 // on ties), remembered in a small cache.
 class PaletteMatcher {

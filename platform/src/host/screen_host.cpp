@@ -1,5 +1,6 @@
 // Host API: the screen, screenshots as PNG files and bitmap contents.
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "gdi/gdi_objects.h"
 #include "gdi/readback.h"
+#include "gdi/row_convert.h"
 #include "gdi/screen.h"
 #include "plat/host.h"
 
@@ -34,6 +36,14 @@ bool WritePng(FILE *f, int width, int height, const uint8_t *rgb) {
     return false;
   }
   png_init_io(png, f);
+  // Screenshots are written often (every step of a recording) and read by
+  // tests, not kept: the fastest settings that still compress the flat
+  // areas of a screen. Level 1 with run-length matching and the Sub filter
+  // on every row takes a fraction of the default's adaptive filtering at
+  // level 6; the pixels are the same, only the file is larger.
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -47,6 +57,8 @@ bool WritePng(FILE *f, int width, int height, const uint8_t *rgb) {
 }  // namespace
 
 namespace plathost {
+
+void UsePortableRowKernels(bool portableOnly) { plat::gdi::UsePortableRowKernels(portableOnly); }
 
 bool InitScreen(int width, int height, int bitsPerPixel) {
   Lock lock(GdiMutex());
