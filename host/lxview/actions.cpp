@@ -5,8 +5,40 @@
 #include <cstdio>
 
 #include "plat/host.h"
+#include "recorder.h"
 
 namespace lxview {
+namespace {
+
+const char *ButtonName(int id) {
+  switch (id) {
+    case 4001: return "in";
+    case 4002: return "out";
+    default: return "one";
+  }
+}
+
+// Where the stylus presses a button: the point of its window rectangle
+// nearest the centre that hits the button itself, so a shaped button is
+// pressed inside its shape and not through a see-through part. False when
+// no point of it is hit (covered, or a shape of nothing).
+bool PressPoint(HWND button, POINT *at) {
+  RECT rc = {0, 0, 0, 0};
+  GetWindowRect(button, &rc);
+  const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
+  long best = -1;
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    for (int x = rc.left; x < rc.right; ++x) {
+      const long d = long(x - cx) * (x - cx) + long(y - cy) * (y - cy);
+      if ((best >= 0 && d >= best) || WindowFromPoint(POINT{x, y}) != button) continue;
+      best = d;
+      *at = POINT{x, y};
+    }
+  }
+  return best >= 0;
+}
+
+}  // namespace
 
 // A settle is bounded in real time so a hung view cannot hang lxview.
 constexpr DWORD kSettleLimitMs = 60000;
@@ -28,11 +60,40 @@ bool Settle() {
   return false;
 }
 
-void ActionRunner::Run(const std::vector<Action> &actions) {
+bool ActionRunner::Run(const std::vector<Action> &actions) {
   for (const Action &action : actions) {
-    RunOne(action);
+    const bool ok = RunOne(action);
     Settle();
+    if (!ok) return false;
   }
+  return true;
+}
+
+void ActionRunner::RunClock(DWORD milliseconds) {
+  if (recorder_) {
+    recorder_->RunFor(milliseconds);
+  } else {
+    plathost::RunFor(milliseconds);
+  }
+}
+
+bool ActionRunner::PressButton(int id) {
+  HWND button = GetDlgItem(view_, id);
+  const char *problem = !button                    ? "the view has no such skin button"
+                        : !IsWindowVisible(button) ? "the view's skin button is hidden"
+                                                   : nullptr;
+  POINT at = {0, 0};
+  if (!problem && !PressPoint(button, &at)) problem = "the view's skin button cannot be reached";
+  if (problem) {
+    std::fprintf(stderr, "lxview: btn:%s: %s\n", ButtonName(id), problem);
+    return false;
+  }
+  SpaceStylus();
+  plathost::StylusDown(at.x, at.y);
+  NoteDown();
+  Settle();
+  plathost::StylusUp(at.x, at.y);
+  return true;
 }
 
 POINT ActionRunner::ViewCentre() const {
@@ -53,7 +114,7 @@ void ActionRunner::NoteDown() {
   lastDown_ = GetTickCount();
 }
 
-void ActionRunner::RunOne(const Action &action) {
+bool ActionRunner::RunOne(const Action &action) {
   switch (action.kind) {
     case Action::kZoomIn:
       api_.Zoom(handle_, 1);
@@ -99,13 +160,21 @@ void ActionRunner::RunOne(const Action &action) {
       NoteDown();
       plathost::StylusUp(action.a, action.b);
       break;
+    case Action::kHold:
+      SpaceStylus();
+      plathost::StylusDown(action.a, action.b);
+      NoteDown();
+      Settle();
+      RunClock(static_cast<DWORD>(action.c));
+      plathost::StylusUp(action.a, action.b);
+      break;
     case Action::kWait:
-      plathost::RunFor(static_cast<DWORD>(action.a));
+      RunClock(static_cast<DWORD>(action.a));
       break;
     case Action::kButton:
-      // Refused when the command line is read; there are no skin buttons yet.
-      break;
+      return PressButton(action.a);
   }
+  return true;
 }
 
 }  // namespace lxview

@@ -8,16 +8,27 @@
 
 namespace lxview {
 
+class Recorder;
+
 // Runs each action and lets the view settle after it (no load, no frame
 // step, no paint pending). Stylus actions are spaced on the clock so that
-// consecutive taps never make a double click.
+// consecutive taps never make a double click. With a recorder, the clock
+// that wait and hold run is recorded.
 class ActionRunner {
  public:
-  ActionRunner(const LxViewerApi &api, LXHANDLE handle, HWND view) : api_(api), handle_(handle), view_(view) {}
-  void Run(const std::vector<Action> &actions);
+  ActionRunner(const LxViewerApi &api, LXHANDLE handle, HWND view, Recorder *recorder = nullptr)
+      : api_(api), handle_(handle), view_(view), recorder_(recorder) {}
+  // False when an action failed (a skin button that is missing or
+  // hidden), with a line on standard error; the actions after it are not
+  // run.
+  bool Run(const std::vector<Action> &actions);
 
  private:
-  void RunOne(const Action &action);
+  bool RunOne(const Action &action);
+  // Presses and releases the view's skin button of the command id.
+  bool PressButton(int id);
+  // Runs the manual clock, through the recorder when there is one.
+  void RunClock(DWORD milliseconds);
   // Advances the clock past the double-click time of the last stylus down.
   void SpaceStylus();
   void NoteDown();
@@ -26,6 +37,7 @@ class ActionRunner {
   const LxViewerApi &api_;
   LXHANDLE handle_;
   HWND view_;
+  Recorder *recorder_;
   bool hadDown_ = false;
   DWORD lastDown_ = 0;
 };

@@ -42,6 +42,8 @@ const OptionSpec kOptions[] = {
     {"out", kOptOut, "FILE", "the PNG to write; - writes it to standard output (the fields then go to standard error)"},
     {"band-shot", kOptBandShot, "N:FILE",
      "also save the screen as it is when the Nth band of the picture has arrived (repeatable)"},
+    {"record", kOptRecord, "DIR", "save the screen as DIR/tNNNNNNN.png while wait and hold run the clock"},
+    {"step", kOptStep, "MS", "manual time between recorded screens (default 10)"},
     {"orient", kOptOrient, nullptr, "photos shown upright by their EXIF or TIFF orientation (default: as stored)"},
 };
 
@@ -76,6 +78,9 @@ bool CommandField(const std::vector<std::string> &f, Action *a) { return ParseCo
 bool IntField(const std::vector<std::string> &f, Action *a) { return ParseInt(f[0], &a->a); }
 bool DurationField(const std::vector<std::string> &f, Action *a) { return ParseInt(f[0], &a->a) && a->a >= 0; }
 bool TwoInts(const std::vector<std::string> &f, Action *a) { return ParseInt(f[0], &a->a) && ParseInt(f[1], &a->b); }
+bool PointAndDuration(const std::vector<std::string> &f, Action *a) {
+  return ParseInt(f[0], &a->a) && ParseInt(f[1], &a->b) && ParseInt(f[2], &a->c) && a->c >= 0;
+}
 
 const ActionSpec kActions[] = {
     {"in", 0, Action::kZoomIn, NoFields, "zrLxZoom (1)"},
@@ -86,8 +91,12 @@ const ActionSpec kActions[] = {
     {"drag", 2, Action::kDrag, TwoInts, "drag:DX:DY, the stylus from the view's centre by DX, DY"},
     {"dbltap", 0, Action::kDoubleTap, NoFields, "a double tap at the view's centre"},
     {"tap", 2, Action::kTap, TwoInts, "tap:X:Y, a tap at screen point X, Y"},
-    {"wait", 1, Action::kWait, DurationField, "wait:MS, the manual clock run for MS (timers fire only here)"},
-    {"btn", 1, Action::kButton, CommandField, "btn:in|out|one, press the view's skin button"},
+    {"hold", 3, Action::kHold, PointAndDuration,
+     "hold:X:Y:MS, the stylus down at screen point X, Y, the clock run for MS, up"},
+    {"wait", 1, Action::kWait, DurationField,
+     "wait:MS, the manual clock run for MS (timers fire only here and in hold)"},
+    {"btn", 1, Action::kButton, CommandField,
+     "btn:in|out|one, press and release the view's skin button (missing or hidden: a failure)"},
 };
 
 bool ParseAction(const std::string &item, Action *action) {
@@ -122,6 +131,8 @@ bool Store(int id, const std::string &value, Options *o, std::string *error) {
     case kOptOut: o->out = value; break;
     case kOptOrient: o->orient = true; break;
     case kOptDo: ok = ParseActions(value, &o->actions, error); break;
+    case kOptRecord: ok = !(o->record = value).empty(); break;
+    case kOptStep: ok = ParseInt(value, &o->step) && o->step >= 1; break;
     case kOptBandShot: {
       BandShot shot;
       ok = ParseBandShot(value, &shot);
@@ -140,8 +151,8 @@ const std::vector<CommandSpec> &Commands() {
   static const std::vector<CommandSpec> commands = {
       {"view", "FILE [--do ACTIONS] --out SHOT.png",
        "open FILE in a view, run ACTIONS and save the screen",
-       {kOptSize, kOptView, kOptColour, kOptMemory, kOptSkin, kOptRegistry, kOptDo, kOptOut, kOptBandShot,
-        kOptOrient}},
+       {kOptSize, kOptView, kOptColour, kOptMemory, kOptSkin, kOptRegistry, kOptDo, kOptOut, kOptBandShot, kOptRecord,
+        kOptStep, kOptOrient}},
       {"thumb", "FILE --size WxH --out THUMB.png", "save the thumbnail the component makes of FILE",
        {kOptSize, kOptMemory, kOptSkin, kOptRegistry, kOptOut, kOptOrient}},
       {"info", "FILE", "print the picture size the component reports for FILE",

@@ -25,12 +25,14 @@ struct Action {
     kDrag,        // drag:DX:DY from the view's centre (a, b)
     kDoubleTap,   // dbltap at the view's centre
     kTap,         // tap:X:Y in screen coordinates (a, b)
+    kHold,        // hold:X:Y:MS: stylus down at X, Y (a, b), the clock run for MS (c), up
     kWait,        // wait:MS on the manual clock (a)
     kButton,      // btn:in|out|one: press a skin button (a = id)
   };
   Kind kind = kZoomIn;
   int a = 0;
   int b = 0;
+  int c = 0;
 };
 
 // A screenshot taken while a picture loads, when the view has shown this
@@ -54,6 +56,8 @@ struct Options {
   std::string out;  // "-": standard output
   std::vector<Action> actions;
   std::vector<BandShot> bandShots;
+  std::string record;  // --record DIR: frames while the clock runs
+  int step = 10;       // --step MS between recorded frames
   // --orient (every command): photos shown upright by their EXIF or TIFF
   // orientation (lxHostSetOrientation); default as stored.
   bool orient = false;
@@ -78,6 +82,8 @@ enum OptionId {
   kOptDo,
   kOptOut,
   kOptBandShot,
+  kOptRecord,
+  kOptStep,
   kOptOrient,
 };
 const std::vector<CommandSpec> &Commands();

@@ -9,6 +9,7 @@
 #include "host_window.h"
 #include "output.h"
 #include "plat/host.h"
+#include "recorder.h"
 #include "result_text.h"
 
 namespace lxview {
@@ -40,12 +41,6 @@ int RunView(const Options &o) {
     std::fprintf(stderr, "lxview: view needs one FILE and --out SHOT.png\n%s", Usage("view").c_str());
     return kExitUsage;
   }
-  for (const Action &action : o.actions) {
-    if (action.kind == Action::kButton) {
-      std::fprintf(stderr, "lxview: btn: not supported yet (the view has no skin buttons)\n");
-      return kExitUsage;
-    }
-  }
   std::error_code ec;
   if (!o.skin.empty() && !std::filesystem::is_directory(o.skin, ec)) {
     ReportFailure(o.skin, "no such skin folder");
@@ -53,6 +48,9 @@ int RunView(const Options &o) {
   }
   PlatformSetup platform;
   if (!platform.Init(o.width, o.height, o.memory, o.skin, o.registry)) return kExitFailure;
+  // Recorded frames are named by the manual time since here.
+  Recorder recorder(o.record, static_cast<DWORD>(o.step), GetTickCount());
+  if (!o.record.empty() && !recorder.Prepare()) return kExitFailure;
   Component component;
   if (!component.Load()) return kExitFailure;
   const LxViewerApi &api = component.api();
@@ -95,7 +93,7 @@ int RunView(const Options &o) {
   ShootBands(nullptr, {});
   Settle();
 
-  ActionRunner(api, handle, view).Run(o.actions);
+  const bool acted = ActionRunner(api, handle, view, o.record.empty() ? nullptr : &recorder).Run(o.actions);
 
   const bool saved = WritePng(o.out, [](const std::string &p) { return plathost::SaveScreenPng(p); });
 
@@ -111,7 +109,8 @@ int RunView(const Options &o) {
 
   api.UnInit(handle);
   DestroyWindow(host);
-  return result == LX_OK && saved && FailedBandShots() == 0 ? kExitOk : kExitFailure;
+  return result == LX_OK && saved && acted && FailedBandShots() == 0 && recorder.Failures() == 0 ? kExitOk
+                                                                                                 : kExitFailure;
 }
 
 }  // namespace lxview

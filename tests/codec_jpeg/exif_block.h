@@ -20,12 +20,12 @@ struct Entry {
 };
 
 struct Recipe {
-  bool little = true;           // "II", else "MM"
+  bool little = true;  // "II", else "MM"
   std::vector<Entry> entries;
-  int64_t ifd0 = 8;             // offset of IFD0 from the TIFF header
-  int64_t entryCount = -1;      // the count IFD0 claims; -1: the real one
-  uint32_t next = 0;            // offset of the IFD after IFD0
-  size_t cutTo = 0;             // >0: the block ends after this many bytes
+  int64_t ifd0 = 8;         // offset of IFD0 from the TIFF header
+  int64_t entryCount = -1;  // the count IFD0 claims; -1: the real one
+  uint32_t next = 0;        // offset of the IFD after IFD0
+  size_t cutTo = 0;         // >0: the block ends after this many bytes
 };
 
 inline void Put16(uint8_t *p, uint16_t v, bool little) {

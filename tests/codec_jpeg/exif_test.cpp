@@ -62,8 +62,7 @@ const Entry kMake{0x010F, 2, 4, 0};
 INSTANTIATE_TEST_SUITE_P(
     Exif, HostileExif,
     testing::Values(
-        HostileCase{"NoOrientationTag", With({kMake}), 1},
-        HostileCase{"NoEntries", With({}), 1},
+        HostileCase{"NoOrientationTag", With({kMake}), 1}, HostileCase{"NoEntries", With({}), 1},
         HostileCase{"ValueZero", With({Entry{exif_block::kTagOrientation, exif_block::kShort, 1, 0}}), 1},
         HostileCase{"ValueNine", With({Entry{exif_block::kTagOrientation, exif_block::kShort, 1, 9}}), 1},
         HostileCase{"ValueAllOnes", With({Entry{exif_block::kTagOrientation, exif_block::kShort, 1, 0xFFFF}}), 1},

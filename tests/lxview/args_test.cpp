@@ -12,9 +12,9 @@ namespace {
 TEST(LxviewArgs, ActionsParseInOrder) {
   std::vector<Action> actions;
   std::string error;
-  ASSERT_TRUE(ParseActions("in,out,one,cmd:in,cmd:one,rot:-90,drag:-3:12,dbltap,tap:5:6,wait:250,btn:out",
-                           &actions, &error));
-  ASSERT_EQ(actions.size(), 11u);
+  ASSERT_TRUE(ParseActions(
+      "in,out,one,cmd:in,cmd:one,rot:-90,drag:-3:12,dbltap,tap:5:6,wait:250,btn:out,hold:30:-4:500", &actions, &error));
+  ASSERT_EQ(actions.size(), 12u);
   EXPECT_EQ(actions[0].kind, Action::kZoomIn);
   EXPECT_EQ(actions[1].kind, Action::kZoomOut);
   EXPECT_EQ(actions[2].kind, Action::kZoomOne);
@@ -32,6 +32,10 @@ TEST(LxviewArgs, ActionsParseInOrder) {
   EXPECT_EQ(actions[9].a, 250);
   EXPECT_EQ(actions[10].kind, Action::kButton);
   EXPECT_EQ(actions[10].a, 4002);
+  EXPECT_EQ(actions[11].kind, Action::kHold);
+  EXPECT_EQ(actions[11].a, 30);
+  EXPECT_EQ(actions[11].b, -4);
+  EXPECT_EQ(actions[11].c, 500);
 }
 
 class BadAction : public ::testing::TestWithParam<const char *> {};
@@ -45,7 +49,8 @@ TEST_P(BadAction, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Items, BadAction,
                          ::testing::Values("zoom", "in,", "cmd:left", "rot:", "rot:9x", "drag:1", "drag:1:2:3",
-                                           "wait:-5", "tap:a:b", "dbltap:1", ",in"));
+                                           "wait:-5", "tap:a:b", "dbltap:1", ",in", "btn:zoom", "hold:1:2",
+                                           "hold:1:2:-1"));
 
 
 TEST(LxviewArgs, SizesRectanglesColoursAndBytes) {
@@ -133,6 +138,13 @@ TEST(LxviewArgs, CommandLines) {
   EXPECT_EQ(eq.bandShots[1].band, 5);
   EXPECT_EQ(eq.bandShots[1].path, "b.png");
 
+  Options recorded;
+  ASSERT_EQ(Parse({"view", "p.bmp", "--record", "frames", "--step=250", "--out", "p.png"}, &recorded, &error),
+            Parsed::kRun)
+      << error;
+  EXPECT_EQ(recorded.record, "frames");
+  EXPECT_EQ(recorded.step, 250);
+
   for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
            {},
            {"show", "a.bmp"},
@@ -146,6 +158,9 @@ TEST(LxviewArgs, CommandLines) {
            {"view", "a.bmp", "--size=big"},
            {"view", "a.bmp", "--do", "spin"},
            {"view", "a.bmp", "--band-shot", "0:x.png"},
+           {"view", "a.bmp", "--step", "0"},
+           {"view", "a.bmp", "--record="},
+           {"thumb", "a.bmp", "--record", "frames"},
        }) {
     Options other;
     error.clear();

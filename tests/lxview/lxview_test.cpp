@@ -194,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"usage_nothing", "", 2, "", nullptr}, FieldCase{"usage_no_out", "view @EXAMPLE", 2, "", nullptr},
         FieldCase{"usage_unknown", "show @EXAMPLE", 2, "", nullptr},
         FieldCase{"usage_bad_action", "view @EXAMPLE --do spin --out @OUT", 2, "", nullptr},
-        FieldCase{"usage_button", "view @EXAMPLE --do btn:in --out @OUT", 2, "", nullptr},
+        // The sample skin's zoom-in button, pressed.
+        FieldCase{"button_in", "view @EXAMPLE --do btn:in --out @OUT", 0,
+                  "result=0x00000000 width=640 height=480 zoom=56 x=0 y=0 bands=0", nullptr},
         FieldCase{"usage_missing_skin", "view @EXAMPLE --skin /nonexistent/skin --out @OUT", 2, "", nullptr},
         FieldCase{"usage_thumb_size", "thumb @EXAMPLE --out @OUT", 2, "", nullptr},
         FieldCase{"usage_slideshow", "slideshow @EXAMPLE --out @OUT", 2, "", nullptr}),

@@ -73,11 +73,12 @@ TEST_F(PhotoViewTest, PaintWithoutAFileFillsTheBackground) {
 }
 
 // A 4 x 3 picture fitted into 240 x 320 covers 240 x 180 at (0, 70): the
-// strips above and below are the background.
+// strips above and below are the background. (The sample skin's zoom
+// buttons sit at the top left, so the top strip is probed right of them.)
 TEST_F(PhotoViewTest, PictureIsFramedByTheBackground) {
   MakePhotoView(kBackground);
   Show(kPhotoBmp, 40, 30);
-  EXPECT_EQ(ScreenPixel(120, 30), Rgb(kBackground));
+  EXPECT_EQ(ScreenPixel(200, 30), Rgb(kBackground));
   EXPECT_EQ(ScreenPixel(120, 69), Rgb(kBackground));
   EXPECT_EQ(ScreenPixel(120, 70), kGrey);
   EXPECT_EQ(ScreenPixel(0, 160), kGrey);
@@ -88,7 +89,7 @@ TEST_F(PhotoViewTest, PictureIsFramedByTheBackground) {
   photo_->Rotate(90);
   Idle();
   // 30 x 40 turned fits as 240 x 320: no strip left.
-  EXPECT_EQ(ScreenPixel(120, 30), kGrey);
+  EXPECT_EQ(ScreenPixel(200, 30), kGrey);
 }
 
 TEST_F(PhotoViewTest, LoadMessagesReachTheHostWithThePhoto) {

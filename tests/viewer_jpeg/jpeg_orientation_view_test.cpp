@@ -70,7 +70,9 @@ TEST_F(OrientationExports, OnFromTheNextOpenOffAgainLikewise) {
   Idle();
   PhotoSize(&w, &h);
   EXPECT_EQ(w, 48);
-  EXPECT_EQ(ScreenPixel(120, 30), viewer_test::Rgb(kBackground));
+  // (The skin's zoom buttons sit in the top left corner.)
+  EXPECT_EQ(ScreenPixel(200, 30), viewer_test::Rgb(kBackground));
+  EXPECT_EQ(ScreenPixel(120, 290), viewer_test::Rgb(kBackground));
   EXPECT_NE(ScreenPixel(120, 160), viewer_test::Rgb(kBackground));
   EXPECT_NE(ScreenPixel(4, 160), viewer_test::Rgb(kBackground));
   // Off again, from the next open on.

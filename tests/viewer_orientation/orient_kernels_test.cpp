@@ -65,10 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Orientation, Kernels, testing::ValuesIn(Cases()), Name)
 TEST(Orientation, KernelsRefuseWhatTheyCannotTurn) {
   std::vector<uint8_t> src(64), dst(64);
   const orient::Map quarter = orient::MapOf(6);
-  EXPECT_FALSE(OrientSamples(src.data(), 8, 8, 8, 2, quarter, dst.data(), 8));   // 2 bytes a sample
-  EXPECT_FALSE(OrientSamples(src.data(), 8, 0, 8, 1, quarter, dst.data(), 8));   // empty
-  EXPECT_FALSE(OrientSamples(src.data(), 4, 8, 2, 1, quarter, dst.data(), 8));   // source row too short
-  EXPECT_FALSE(OrientSamples(src.data(), 8, 8, 4, 1, quarter, dst.data(), 2));   // target row too short
+  EXPECT_FALSE(OrientSamples(src.data(), 8, 8, 8, 2, quarter, dst.data(), 8));  // 2 bytes a sample
+  EXPECT_FALSE(OrientSamples(src.data(), 8, 0, 8, 1, quarter, dst.data(), 8));  // empty
+  EXPECT_FALSE(OrientSamples(src.data(), 4, 8, 2, 1, quarter, dst.data(), 8));  // source row too short
+  EXPECT_FALSE(OrientSamples(src.data(), 8, 8, 4, 1, quarter, dst.data(), 2));  // target row too short
   EXPECT_FALSE(OrientSamples(nullptr, 8, 8, 8, 1, quarter, dst.data(), 8));
 }
 

@@ -37,19 +37,18 @@ class Values : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(Values, ShowTheStoredPictureAsTheDefinitionSays) { EXPECT_EQ(Upright(GetParam().value), GetParam().upright); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orientation, Values,
-    testing::Values(ValueCase{1, " 0 1 2 / 10 11 12"},
-                    ValueCase{2, " 2 1 0 / 12 11 10"},     // row 0 top, column 0 right
-                    ValueCase{3, " 12 11 10 / 2 1 0"},     // row 0 bottom, column 0 right
-                    ValueCase{4, " 10 11 12 / 0 1 2"},     // row 0 bottom, column 0 left
-                    ValueCase{5, " 0 10 / 1 11 / 2 12"},   // row 0 left, column 0 top
-                    ValueCase{6, " 10 0 / 11 1 / 12 2"},   // row 0 right, column 0 top
-                    ValueCase{7, " 12 2 / 11 1 / 10 0"},   // row 0 right, column 0 bottom
-                    ValueCase{8, " 2 12 / 1 11 / 0 10"},   // row 0 left, column 0 bottom
-                    ValueCase{0, " 0 1 2 / 10 11 12"},     // out of range: as stored
-                    ValueCase{9, " 0 1 2 / 10 11 12"}),
-    [](const auto &info) { return "Value" + std::to_string(info.param.value); });
+INSTANTIATE_TEST_SUITE_P(Orientation, Values,
+                         testing::Values(ValueCase{1, " 0 1 2 / 10 11 12"},
+                                         ValueCase{2, " 2 1 0 / 12 11 10"},    // row 0 top, column 0 right
+                                         ValueCase{3, " 12 11 10 / 2 1 0"},    // row 0 bottom, column 0 right
+                                         ValueCase{4, " 10 11 12 / 0 1 2"},    // row 0 bottom, column 0 left
+                                         ValueCase{5, " 0 10 / 1 11 / 2 12"},  // row 0 left, column 0 top
+                                         ValueCase{6, " 10 0 / 11 1 / 12 2"},  // row 0 right, column 0 top
+                                         ValueCase{7, " 12 2 / 11 1 / 10 0"},  // row 0 right, column 0 bottom
+                                         ValueCase{8, " 2 12 / 1 11 / 0 10"},  // row 0 left, column 0 bottom
+                                         ValueCase{0, " 0 1 2 / 10 11 12"},    // out of range: as stored
+                                         ValueCase{9, " 0 1 2 / 10 11 12"}),
+                         [](const auto &info) { return "Value" + std::to_string(info.param.value); });
 
 TEST(Orientation, ValidKeepsOneToEight) {
   EXPECT_EQ(orient::Valid(0), 1);

@@ -293,8 +293,8 @@ bool CJpegPhoto::TurnPictureUpright(int32_t *ct, int32_t *w, int32_t *h) {
   // the planes is its padding, which stays at the far edges.
   ZrJpegPlanes upright = {};
   ByteBlock blocks[3];
-  if (!OrientPlanes(picturePlanes, DeliveredSize(storedWidth_, scale), DeliveredSize(storedHeight_, scale),
-                    orientation, upright, blocks))
+  if (!OrientPlanes(picturePlanes, DeliveredSize(storedWidth_, scale), DeliveredSize(storedHeight_, scale), orientation,
+                    upright, blocks))
     return false;
   {
     BufferLock lock(this);
@@ -591,9 +591,9 @@ uint32_t CJpegPhoto::DecodeRegion() {
   ZrJpegPlanes storedPlanes = {};
   ByteBlock storedBlocks[3];
   ZrJpegPlanes &target = turned ? storedPlanes : regionPlanes;
-  const bool allocated = turned ? AllocatePlanes(storedPlanes, storedBlocks, ct, stored.right - stored.left,
-                                                 stored.bottom - stored.top)
-                                : AllocatePlanes(regionPlanes, regionBlocks_, ct, rw, rh);
+  const bool allocated =
+      turned ? AllocatePlanes(storedPlanes, storedBlocks, ct, stored.right - stored.left, stored.bottom - stored.top)
+             : AllocatePlanes(regionPlanes, regionBlocks_, ct, rw, rh);
   if (!allocated) {
     loadFailed = 1;
     Set(kZrJpegWholePicture, 1);

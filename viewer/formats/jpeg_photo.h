@@ -132,8 +132,8 @@ class CJpegPhoto : public CPhotoBase {
   // New planes in blocks holding `stored` (w x h real samples) turned by
   // the orientation, in the layout that turn gives the colour type, padded
   // as the codec pads; false when they cannot be allocated.
-  static bool OrientPlanes(const ZrJpegPlanes &stored, int32_t w, int32_t h, int32_t orientation,
-                           ZrJpegPlanes &upright, ByteBlock (&blocks)[3]);
+  static bool OrientPlanes(const ZrJpegPlanes &stored, int32_t w, int32_t h, int32_t orientation, ZrJpegPlanes &upright,
+                           ByteBlock (&blocks)[3]);
   // The orientation the codec reads from the file when the photo honours
   // it, else 1 (also for a codec that does not know the parameter).
   int32_t ReadOrientation();

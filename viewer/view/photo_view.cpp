@@ -81,14 +81,15 @@ LRESULT CWndPhotoView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     default:
       break;
   }
+  // The framework hands the zoom buttons' WM_DRAWITEM back to the buttons.
   return CWnd::WindowProc(msg, wp, lp);
 }
 
 LRESULT CWndPhotoView::OnCreate(WPARAM wp, LPARAM lp) {
   LRESULT result = CWnd::WindowProc(WM_CREATE, wp, lp);
   player_.Attach(m_hWnd);
-  // The skin and the zoom buttons join here; the default result stands
-  // whatever they do.
+  // The default result stands whatever the skin does.
+  if (result != -1) CreateZoomButtons();
   return result;
 }
 

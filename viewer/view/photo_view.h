@@ -10,6 +10,11 @@
 // (view_player.h), by clearing the busy flag and asking for frame timers.
 // The player's frame step thread is joined before the current photo is
 // replaced or the view is destroyed.
+//
+// The zoom buttons: when the skin folder holds a skin description, the
+// view makes three skin buttons (zoom in, zoom out, one to one) as its
+// children and places them where the skin's items say; their clicks come
+// back as the commands below.
 #pragma once
 
 #include <array>
@@ -18,6 +23,8 @@
 
 #include "afx/framework.h"
 #include "photo/photo_base.h"
+#include "skin/skin_button.h"
+#include "skin/skin_file.h"
 #include "view/view_player.h"
 
 // Commands of the zoom buttons.
@@ -83,6 +90,21 @@ class CWndPhotoView : public CWnd {
 
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
+  // Gives button the image, tooltip and visibility of the skin item
+  // itemName and moves it there (MoveToSkinItem). imageFolder ends in a
+  // backslash; the item's image file name is appended to it. Without the
+  // item the button is hidden and the result is 0; else 1.
+  virtual int PlaceSkinButton(LPCWSTR itemName, CSkinButton *button, LPCWSTR imageFolder, BOOL resize);
+  // Moves wnd to the item's X, Y in this window's client area; only with
+  // resize does it take the item's Width and Height too. 0 without the
+  // item, else 1.
+  virtual int MoveToSkinItem(LPCWSTR itemName, CWnd *wnd, BOOL resize);
+
+  // The view's skin description (empty without a skin file) and its zoom
+  // buttons, whose windows exist only when the skin file loaded.
+  const CSkinFile &Skin() const { return skin_; }
+  const CSkinButton &ZoomButton(int index) const { return zoomButtons_[static_cast<size_t>(index)]; }
+
  private:
   // Message handlers.
   LRESULT OnCreate(WPARAM wp, LPARAM lp);
@@ -112,8 +134,14 @@ class CWndPhotoView : public CWnd {
   void ShowNextSlide();
   // Brings the slideshow's new picture on screen through the chosen effect.
   void StartTransition();
-  // Shows the three zoom buttons when the skin has them.
+  // Loads the skin description of the skin folder and, when it loads,
+  // makes and places the three zoom buttons.
+  void CreateZoomButtons();
+  // Show or hide all three zoom buttons, when the skin has the item
+  // "ButtonViewZoomIn" (whether or not it has the other two). Entering
+  // full size shows them; starting a slideshow hides them.
   void ShowZoomButtons();
+  void HideZoomButtons();
   void WriteDragReadout(int dx, int dy);
 
   COLORREF backColour_ = 0;
@@ -139,6 +167,10 @@ class CWndPhotoView : public CWnd {
   bool slideshowOn_ = false;
   bool fullSizeOn_ = false;
   WCHAR lastSlideshowFile_[MAX_PATH] = {};
+  // The skin before the buttons, so the buttons go first.
+  CSkinFile skin_;
+  // Zoom in, zoom out, one to one (the order of kZoomButtons).
+  std::array<CSkinButton, 3> zoomButtons_;
   int32_t oneToOne_ = 0;
   bool honourOrientation_ = false;
 };

@@ -101,10 +101,6 @@ void CWndPhotoView::LeaveFullSize() {
   if (slideshowOn_) StopSlideshowQuietly();
 }
 
-void CWndPhotoView::ShowZoomButtons() {
-  // The zoom buttons come with the skin; without a skin there are none.
-}
-
 void CWndPhotoView::WriteDragReadout(int dx, int dy) {
   WCHAR text[48];
   wsprintfW(text, 48, u"X: %d, Y: %d", dx, dy);
