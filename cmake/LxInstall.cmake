@@ -5,9 +5,10 @@
 #                                                  with LoadLibraryW)
 #   lib/lxviewer/Filters/zr*.so                    the codec plugins
 #   lib/lxviewer/Skin/                             the sample skin
-#   lib/lxviewer/lxview, lxplatform-selfcheck      the hosts, next to the
-#                                                  component they load;
-#   bin/lxview, bin/lxplatform-selfcheck           symbolic links to them
+#   lib/lxviewer/lxview, lxshow,                   the hosts, next to the
+#     lxplatform-selfcheck                         component they load;
+#   bin/lxview, bin/lxshow,                        symbolic links to them
+#     bin/lxplatform-selfcheck
 #   include/lxviewer/{plat,afx,zr}/, include/lxviewer/lxviewer.h
 #   lib/pkgconfig/lxviewer.pc
 #

@@ -21,15 +21,16 @@ function(lx_add_plugin name)
   install(TARGETS ${name} LIBRARY DESTINATION ${LX_INSTALL_FILTERS_DIR})
 endfunction()
 
-# lx_add_gtest(name SOURCES src... [LIBS lib...] [LABELS label...] [CORPUS]):
-# a GoogleTest program registered with CTest. Label "threaded" puts it into
-# the ThreadSanitizer run; "nosan" keeps it out of the sanitizer runs.
+# lx_add_gtest(name SOURCES src... [LIBS lib...] [LABELS label...] [CORPUS]
+# [LAUNCHER command...]): a GoogleTest program registered with CTest, run as
+# `command... program` when a launcher is given. Label "threaded" puts it
+# into the ThreadSanitizer run; "nosan" keeps it out of the sanitizer runs.
 # CORPUS marks a conformance program over the shared picture corpus: it
 # gets the label "corpus" and a main() that reports SKIPPED (exit 77, which
 # CTest shows as "Skipped") with the reason when the corpus is not there
 # (tests/corpus/corpus_main.cpp). Every other program must pass without it.
 function(lx_add_gtest name)
-  cmake_parse_arguments(T "CORPUS" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "CORPUS" "" "SOURCES;LIBS;LABELS;LAUNCHER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   lx_target_defaults(${name})
   find_package(GTest REQUIRED)
@@ -43,7 +44,11 @@ function(lx_add_gtest name)
     LX_CORPUS_DIR="${LX_CORPUS_DIR}" LX_BIN_DIR="${LX_BIN_DIR}"
     LX_SOURCE_DIR="${LX_SOURCE_DIR}" LX_FIXTURES_DIR="${LX_SOURCE_DIR}/tests/fixtures")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_LAUNCHER)
+    add_test(NAME ${name} COMMAND ${T_LAUNCHER} $<TARGET_FILE:${name}> WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  else()
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

@@ -1,5 +1,6 @@
 #include "jpeg_decoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -225,6 +226,13 @@ ZRRESULT Decoder::GetParameter(uint32_t id, void *out) {
     case kZrJpegOrientation:
       *value = header ? orientation_ : 1;
       if (!header) s = Status::kBadCall;
+      break;
+    case kZrJpegWorkingMemory:
+      if (!header) {
+        s = Status::kBadCall;
+        break;
+      }
+      *static_cast<uint32_t *>(out) = static_cast<uint32_t>(std::min<uint64_t>(h.coefficientBytes, UINT32_MAX));
       break;
     case kZrJpegPlanesParam:
       s = DecodeNext(static_cast<ZrJpegPlanes *>(out));

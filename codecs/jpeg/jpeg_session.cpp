@@ -177,6 +177,17 @@ bool JpegSession::Summarise() {
     pending_ = SessionError::kUnsupported;
     return false;
   }
+  if (h.multiScan) {
+    // What libjpeg's coefficient controller allocates for buffered-image
+    // decoding: every component's blocks, rounded up to whole MCUs.
+    for (int i = 0; i < h.components; ++i) {
+      const uint64_t across = (uint64_t(c[i].width_in_blocks) + c[i].h_samp_factor - 1) / c[i].h_samp_factor *
+                              uint64_t(c[i].h_samp_factor);
+      const uint64_t down = (uint64_t(c[i].height_in_blocks) + c[i].v_samp_factor - 1) / c[i].v_samp_factor *
+                            uint64_t(c[i].v_samp_factor);
+      h.coefficientBytes += across * down * sizeof(JBLOCK);
+    }
+  }
   if (h.kind == PictureKind::kYuv) {
     for (int i = 0; i < 4; ++i) {
       cinfo_.scale_num = 1;

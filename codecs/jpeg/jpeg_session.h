@@ -51,6 +51,9 @@ struct HeaderSummary {
   J_COLOR_SPACE colourSpace = JCS_UNKNOWN;
   bool adobeInverted = false;  // CMYK/YCCK written with inverted samples
   bool multiScan = false;      // progressive or non-interleaved: one step
+  // A multi-scan file's coefficient buffers, which libjpeg holds for the
+  // whole picture at full resolution whatever the DCT scale; 0 otherwise.
+  uint64_t coefficientBytes = 0;
   PictureKind kind = PictureKind::kGrey;
   // The layout libjpeg's raw output has at each DCT scale (kYuv only): at
   // reduced scales it enlarges the chroma by IDCT scaling, so a 4:2:0 file

@@ -414,6 +414,53 @@ TEST(Limits, MemoryBoundRefusesLargeCoefficientBuffers) {
   }
 }
 
+// The working memory a whole-picture decode needs beyond its planes: a
+// multi-scan file's coefficient buffers, the same at every divisor (libjpeg
+// holds them at full resolution). A bound just below the figure refuses the
+// decode; one that adds libjpeg's small tables to it lets the decode through.
+TEST(Limits, WorkingMemoryIsWhatTheCoefficientBuffersTake) {
+  struct Row {
+    const char *name;
+    int width, height, hSamp, vSamp;
+    bool progressive;
+    uint32_t bytes;
+  };
+  const Row rows[] = {
+      // 64 x 64 luma blocks and 32 x 32 for each chroma, 128 bytes a block.
+      {"p420_512x512.jpg", 512, 512, 2, 2, true, 786432},
+      // Luma 13 blocks across rounded up to the MCU's 14, 7 down; chroma 7 x 7.
+      {"p422_100x50.jpg", 100, 50, 2, 1, true, (14 * 7 + 2 * 7 * 7) * 128},
+      {"s420_512x512.jpg", 512, 512, 2, 2, false, 0},
+  };
+  for (const Row &row : rows) {
+    FixtureSpec recipe;
+    recipe.width = row.width;
+    recipe.height = row.height;
+    recipe.hSamp = row.hSamp;
+    recipe.vSamp = row.vSamp;
+    recipe.progressive = row.progressive;
+    const std::string path = WriteFixture(row.name, recipe);
+    for (int divisor : {1, 4}) {
+      DecoderHandle d;
+      ASSERT_EQ(d.Open(path), kZrOk);
+      d.Set(kZrJpegScale, static_cast<uintptr_t>(divisor));
+      uint32_t working = 12345;
+      ASSERT_EQ(d.Get(kZrJpegWorkingMemory, &working), kZrOk);
+      EXPECT_EQ(working, row.bytes) << row.name << " at 1/" << divisor;
+    }
+    if (!row.progressive) continue;
+    for (const auto &[bound, result] :
+         {std::pair{row.bytes - 1, kZrOutOfMemory}, std::pair{row.bytes + (1u << 20), kZrOk}}) {
+      DecoderHandle d;
+      ASSERT_EQ(d.Open(path), kZrOk);
+      d.Set(kZrJpegMemory, bound);
+      Planes planes;
+      planes.Allocate(row.width, row.height, d.GetInt(kZrJpegColourType), true);
+      EXPECT_EQ(d.Get(kZrJpegPlanesParam, &planes.desc), result) << row.name << " within " << bound;
+    }
+  }
+}
+
 // A header that claims 16000 x 12000 over the data of a 64 x 48 picture:
 // the size is reported (the photo's file info), and every decode fails
 // at once instead of allocating for the claimed size or running long.

@@ -83,6 +83,23 @@ INSTANTIATE_TEST_SUITE_P(
         CapsCase{"bmp_zero_height", PictureFormat::kBmp, 10, 0, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(Caps, ThumbnailsAreCappedByPixelsInAnyShape) {
+  // As thin as the thinnest picture, far beyond 4096 a side.
+  EXPECT_TRUE(zr::ThumbnailWithinCaps(PictureFormat::kGif, 65535, 1));
+  EXPECT_TRUE(zr::ThumbnailWithinCaps(PictureFormat::kTiff, 1, 65535));
+  EXPECT_TRUE(zr::ThumbnailWithinCaps(PictureFormat::kPng, int64_t(1) << 24, 1));
+  EXPECT_FALSE(zr::ThumbnailWithinCaps(PictureFormat::kPng, (int64_t(1) << 24) + 1, 1));
+  EXPECT_TRUE(zr::ThumbnailWithinCaps(PictureFormat::kJpeg, 4096, 4096));
+  EXPECT_FALSE(zr::ThumbnailWithinCaps(PictureFormat::kJpeg, 4097, 4096));
+  // The BMP photo stretches what it holds, with nothing decoded beside it.
+  EXPECT_TRUE(zr::ThumbnailWithinCaps(PictureFormat::kBmp, 8192, 8192));
+  EXPECT_FALSE(zr::ThumbnailWithinCaps(PictureFormat::kBmp, 8193, 8192));
+  for (const zr::PictureCaps &caps : zr::kPictureCaps) {
+    EXPECT_FALSE(zr::ThumbnailWithinCaps(caps, 0, 10)) << caps.name;
+    EXPECT_FALSE(zr::ThumbnailWithinCaps(caps, 10, -1)) << caps.name;
+  }
+}
+
 TEST(Caps, LongestSideIsWhatAOnePixelThinPictureMayHave) {
   EXPECT_EQ(zr::LongestSide(zr::CapsOf(PictureFormat::kGif)), 65535);
   EXPECT_EQ(zr::LongestSide(zr::CapsOf(PictureFormat::kPng)), int64_t(1) << 26);

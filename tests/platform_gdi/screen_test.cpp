@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "gdi_fixture.h"
@@ -115,6 +116,37 @@ TEST_F(Screen, BlitFromAMemoryBitmapToTheScreen) {
   std::vector<uint8_t> rgb = plathost::ReadScreenRgb();
   EXPECT_EQ(rgb[(29 * 40 + 39) * 3 + 1], 252);
   EXPECT_EQ(rgb[(27 * 40 + 39) * 3 + 1], 0);
+}
+
+// A desktop host redraws only when the generation moved, so drawing on the
+// screen must move it and drawing off screen must not; the direct read
+// hands over the framebuffer's own RGB565 words.
+TEST_F(Screen, GenerationMovesWhenTheScreenIsDrawnOn) {
+  const uint64_t start = plathost::ScreenGeneration();
+  Dib offScreen(Fmt(24), 4, 4);
+  offScreen.Fill(0x00FF00);
+  EXPECT_EQ(plathost::ScreenGeneration(), start);
+
+  Fill(RECT{1, 2, 3, 4}, RGB(255, 0, 0));
+  const uint64_t drawn = plathost::ScreenGeneration();
+  EXPECT_GT(drawn, start);
+  plathost::ScreenPixels seen;
+  uint16_t red = 0, black = 0;
+  plathost::ReadScreenPixels([&](const plathost::ScreenPixels &p) {
+    seen = p;
+    std::memcpy(&red, p.top + 2 * p.pitch + 1 * 2, 2);
+    std::memcpy(&black, p.top, 2);
+  });
+  EXPECT_EQ(seen.generation, drawn);
+  EXPECT_EQ(seen.width, 40);
+  EXPECT_EQ(seen.height, 30);
+  EXPECT_EQ(seen.bitsPerPixel, 16);
+  EXPECT_GE(seen.pitch, 80);
+  EXPECT_EQ(red, 0xF800);
+  EXPECT_EQ(black, 0);
+
+  ASSERT_TRUE(plathost::InitScreen(40, 30, 16));  // set up again: cleared, so changed
+  EXPECT_GT(plathost::ScreenGeneration(), drawn);
 }
 
 TEST(Sounds, PlaySoundRequestsAreRecorded) {

@@ -5,6 +5,8 @@
 // directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -355,7 +357,9 @@ TEST_F(PhotoTest, ThumbnailSizesOutOfRangeGiveNull) {
   const std::u16string gif = Written("thumb.gif", OneFrameGif(3, 7, -1));
   const std::u16string png = Written("thumb.png", Png(Pattern(161, 97), pictures::PngOptions::Kind::kRgb));
   const std::u16string tif = Written("thumb.tif", damaged::EncodeTiff({TiffOf(17, 13)}));
-  for (auto size : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-1, 5}, std::pair{5000, 10}, std::pair{10, 5000}}) {
+  // The caps are by pixels: 4096 x 4096 in any shape.
+  for (auto size : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-1, 5}, std::pair{8192, 2049},
+                    std::pair{(1 << 24) + 1, 1}}) {
     CGifPhoto a(nullptr);
     CPngPhoto b(nullptr);
     CTiffPhoto c(nullptr);
@@ -403,10 +407,35 @@ TEST_P(OddShapes, LayOutRenderAndTurn) {
   for (CPhotoBase *p : photos) {
     EXPECT_GE(p->bufferWidth, 1);
     EXPECT_GE(p->bufferHeight, 1);
+    // Fitted whole: a 1 x 65535 picture is a column down the window, not
+    // its top 80 rows at 400 %.
+    EXPECT_LE(std::trunc(p->zoom * p->width), p->bufferWidth);
+    EXPECT_LE(std::trunc(p->zoom * p->height), p->bufferHeight);
     for (int angle : {90, 180, 270, 0}) EXPECT_EQ(p->Rotate(angle), LX_OK) << angle;
     EXPECT_EQ(p->Zoom10(), LX_OK);
     EXPECT_EQ(p->Zoom(0), LX_OK);
     EXPECT_EQ(p->Pan(30, 30), LX_OK);
+  }
+  // A thumbnail as thin as the picture: beyond 4096 a side, within the
+  // caps by pixels.
+  const int thumbW = std::min(row.w, 20000), thumbH = std::min(row.h, 20000);
+  CPngPhoto d(nullptr);
+  CTiffPhoto e(nullptr);
+  CGifPhoto f(nullptr);
+  HBITMAP thumbs[] = {d.GetThumbNail(Device(png).c_str(), thumbW, thumbH),
+                      e.GetThumbNail(Device(tif).c_str(), thumbW, thumbH),
+                      f.GetThumbNail(Device(gif).c_str(), thumbW, thumbH)};
+  for (HBITMAP bmp : thumbs) {
+    ASSERT_NE(bmp, nullptr);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(plathost::ReadBitmapRgb(bmp, &w, &h, &rgb));
+    EXPECT_EQ(w, thumbW);
+    EXPECT_EQ(h, thumbH);
+    // Blue, the fixtures' colour (over grey where it is half transparent),
+    // to the picture's far end.
+    EXPECT_GT(rgb[rgb.size() - 1], rgb[rgb.size() - 3] + 64);
+    DeleteObject(AsGdiObj(bmp));
   }
 }
 

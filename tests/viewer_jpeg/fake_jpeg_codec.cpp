@@ -103,6 +103,10 @@ ZRRESULT GetParameter(ZRHANDLE h, uint32_t id, void *out) {
       if (sc.orientation == 0) return kZrUnsupported;
       *static_cast<int32_t *>(out) = sc.orientation;
       return kZrOk;
+    case kZrJpegWorkingMemory:
+      if (!sc.answersWorkingMemory) return kZrUnsupported;
+      *static_cast<uint32_t *>(out) = sc.workingMemory;
+      return kZrOk;
     case kZrJpegPlanesParam: break;
     default: return kZrFailed;
   }

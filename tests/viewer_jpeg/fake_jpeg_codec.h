@@ -34,6 +34,8 @@ struct Script {
   bool endWithNoMoreData = false;    // band-wise: first call already says "no more data"
   bool hasThumbnail = false;
   int32_t thumbWidth = 160, thumbHeight = 120;
+  uint32_t workingMemory = 0;        // what the decode needs beyond the planes
+  bool answersWorkingMemory = true;  // a codec that does not know the parameter
   ZRRESULT processResult = kZrOk;    // GetFileInfo
   // Answer to the orientation parameter; 0 refuses it, as the device's
   // codec does. Values 2 to 8 store the pattern turned (see above).

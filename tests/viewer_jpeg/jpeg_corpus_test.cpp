@@ -174,9 +174,9 @@ TEST_F(JpegCorpus, DetailModeShowsTheFullDecodesPixels) {
   const fs::path file = fs::path(LX_CORPUS_DIR) / "jpeg" / "photo_original_4224x3168.jpg";
   if (!fs::exists(file)) GTEST_SKIP();
   // A progressive camera picture: the codec's working memory (its whole
-  // coefficient buffer, about 54 MB) must fit in what the reserve leaves,
-  // and the planes still only at half size. 100 MiB gives both.
-  plathost::SetSimulatedMemory(100 * kMiB);
+  // coefficient buffer, 53.5 MB) and the planes at half size (30.1 MB by
+  // the estimate) must fit beside the 24 MiB reserve. 112 MiB gives both.
+  plathost::SetSimulatedMemory(112 * kMiB);
   CorpusPhoto reduced(file, 240, 320);
   ASSERT_EQ(reduced.Decode(), LX_OK);
   ASSERT_EQ(reduced.scale, 2);

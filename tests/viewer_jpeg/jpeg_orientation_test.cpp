@@ -291,6 +291,31 @@ TEST_F(Orientation, EmbeddedThumbnailTakesThePicturesOrientation) {
   }
 }
 
+// A progressive picture too large for the memory shows its embedded
+// thumbnail instead: turned upright like the picture, standing for the
+// upright picture's size.
+TEST_F(Orientation, StandInThumbnailIsTurnedLikeThePicture) {
+  fake::Script s;
+  s.width = 4224;
+  s.height = 3168;
+  s.colourType = 1;
+  s.workingMemory = 53526528;
+  s.hasThumbnail = true;
+  s.orientation = 6;
+  DecodeBoth(s);
+  Photo &a = *turned_, &b = *upright_;
+  ASSERT_TRUE(a.standIn);
+  ASSERT_TRUE(b.standIn);
+  EXPECT_EQ(a.width, 120u);
+  EXPECT_EQ(a.height, 160u);
+  EXPECT_EQ(a.GetWidth(), 3168);
+  EXPECT_EQ(a.GetHeight(), 4224);
+  EXPECT_EQ(a.scale, b.scale);
+  ExpectSameView(a, b, "stand-in");
+  EXPECT_EQ(a.Rotate(90), b.Rotate(90));
+  ExpectSameView(a, b, "stand-in turned");
+}
+
 TEST_F(Orientation, ThumbnailDecodesAreSizedAndTurnedUpright) {
   fake::Script s;
   s.width = 640;
@@ -342,7 +367,7 @@ TEST_F(Orientation, TheScaleChoiceCountsTheTurnsSecondPlanes) {
   // set of planes needs a quarter.
   int32_t plain = 0, turned = 0;
   ASSERT_EQ(CJpegPhoto::ChooseScale(1600, 1200, 3, 25 * kMiB, &plain), LX_OK);
-  ASSERT_EQ(CJpegPhoto::ChooseScale(1600, 1200, 3, 25 * kMiB, &turned, 1), LX_OK);
+  ASSERT_EQ(CJpegPhoto::ChooseScale(1600, 1200, 3, 25 * kMiB, &turned, 0, 1), LX_OK);
   EXPECT_EQ(plain, 2);
   EXPECT_EQ(turned, 4);
 }

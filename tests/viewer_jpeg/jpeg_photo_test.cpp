@@ -26,6 +26,7 @@ struct ScaleCase {
   uint64_t available;
   uint32_t result;
   int32_t divisor;
+  uint64_t working = 0;  // needed beyond the planes at every divisor
 };
 
 class ScaleChoice : public testing::TestWithParam<ScaleCase> {};
@@ -33,7 +34,7 @@ class ScaleChoice : public testing::TestWithParam<ScaleCase> {};
 TEST_P(ScaleChoice, LeavesTheReserveFree) {
   const ScaleCase &c = GetParam();
   int32_t divisor = -1;
-  EXPECT_EQ(CJpegPhoto::ChooseScale(c.w, c.h, c.colourType, c.available, &divisor), c.result);
+  EXPECT_EQ(CJpegPhoto::ChooseScale(c.w, c.h, c.colourType, c.available, &divisor, c.working), c.result);
   if (c.result == LX_OK) {
     EXPECT_EQ(divisor, c.divisor);
   }
@@ -56,7 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A header-only 16000 x 12000 file: 64-bit estimate, no wrap to 0.
         ScaleCase{"Huge420At64MiB", 16000, 12000, 3, 64 * kMiB, LX_OK, 8},
         ScaleCase{"Huge444At32MiB", 30000, 30000, 34, 32 * kMiB, LX_OK, 64},
-        ScaleCase{"AbsurdSideOutOfMemory", 1u << 21, 16, 3, 64 * kMiB, LX_E_MEMORY, 0}),
+        ScaleCase{"AbsurdSideOutOfMemory", 1u << 21, 16, 3, 64 * kMiB, LX_E_MEMORY, 0},
+        // A progressive 4224 x 3168 4:2:2 photograph: its coefficient
+        // buffers take 53,526,528 bytes at every divisor, beside a need of
+        // 6336 x 3168 x 4 x 1.5 = 120,434,688 for the planes.
+        ScaleCase{"Progressive422At64MiBCannotFit", 4224, 3168, 1, 64 * kMiB, LX_E_MEMORY, 0, 53526528},
+        ScaleCase{"Progressive422At32MiBCannotFit", 4224, 3168, 1, 32 * kMiB, LX_E_MEMORY, 0, 53526528},
+        // 96 MiB: 53.5 + 30.1 MB at 1/2 leaves less than the reserve, 1/4 fits.
+        ScaleCase{"Progressive422At96MiBQuarters", 4224, 3168, 1, 96 * kMiB, LX_OK, 4, 53526528},
+        ScaleCase{"Progressive422At128MiBHalves", 4224, 3168, 1, 128 * kMiB, LX_OK, 2, 53526528},
+        // Without the buffers the same picture halves at 64 MiB.
+        ScaleCase{"Sequential422At64MiBHalves", 4224, 3168, 1, 64 * kMiB, LX_OK, 2, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(JpegPhoto, ReserveIs24MiBOrWholeMiBLessOne) {
@@ -305,6 +316,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"VgaAt1MiB", fake::Script{}, 1 * kMiB, LX_E_MEMORY},
         FailureCase{"OneStepDecodeFails", With([](fake::Script &s) { s.decodeResult = kZrFailed; }), 64 * kMiB,
                     LX_E_KIND},
+        // A multi-scan picture that cannot be held, and no thumbnail to
+        // show instead: the memory result, so the host can say why.
+        FailureCase{"ProgressiveBeyondMemoryWithoutThumbnail",
+                    With([](fake::Script &s) {
+                      s.width = 4224;
+                      s.height = 3168;
+                      s.colourType = 1;
+                      s.workingMemory = 53526528;
+                    }),
+                    64 * kMiB, LX_E_MEMORY},
+        FailureCase{"OneStepOutOfMemoryWithoutThumbnail",
+                    With([](fake::Script &s) { s.decodeResult = kZrOutOfMemory; }), 64 * kMiB, LX_E_MEMORY},
         FailureCase{"BandsDeliverNothing",
                     With([](fake::Script &s) {
                       s.decodeKind = 0;
@@ -318,6 +341,47 @@ INSTANTIATE_TEST_SUITE_P(
                     }),
                     64 * kMiB, LX_E_KIND}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A multi-scan picture whose coefficient buffers cannot fit (or whose
+// decode runs out of memory in the codec) shows its embedded thumbnail:
+// reduced, reporting the file's size, with detail mode refused.
+TEST_F(JpegPhotoTest, ProgressiveBeyondMemoryShowsItsEmbeddedThumbnail) {
+  fake::Script tooLarge;
+  tooLarge.width = 4224;
+  tooLarge.height = 3168;
+  tooLarge.colourType = 1;
+  tooLarge.workingMemory = 53526528;
+  tooLarge.hasThumbnail = true;
+  fake::Script outOfMemory;
+  outOfMemory.decodeResult = kZrOutOfMemory;
+  outOfMemory.hasThumbnail = true;
+  for (const fake::Script &s : {tooLarge, outOfMemory}) {
+    Redraws().clear();
+    TestPhoto &p = Photo(s);
+    ASSERT_EQ(p.Decode(), LX_OK);
+    EXPECT_TRUE(p.standIn);
+    EXPECT_TRUE(p.IsReduced());
+    EXPECT_EQ(p.width, 160u);
+    EXPECT_EQ(p.height, 120u);
+    EXPECT_EQ(p.GetWidth(), s.width);
+    EXPECT_EQ(p.GetHeight(), s.height);
+    // Fitted to the 240-pixel window and drawn filtered, once.
+    EXPECT_EQ(p.bufferWidth, 240);
+    ASSERT_EQ(Redraws().size(), 1u);
+    EXPECT_NE(DisplayPixel(120, 90), 0);
+    EXPECT_EQ(p.ShowFullResolution(1), LX_E_MEMORY);
+    EXPECT_TRUE(p.IsReduced());
+    EXPECT_FALSE(p.InDetailMode());
+    EXPECT_EQ(p.Zoom(1), LX_OK);
+    EXPECT_EQ(p.Render(), 1);
+    p.Close();
+    EXPECT_EQ(fake::Recorded().liveDecoders, 0);
+  }
+  // The one-step decode was never started for the picture that cannot fit.
+  TestPhoto &p = Photo(tooLarge);
+  ASSERT_EQ(p.Decode(), LX_OK);
+  EXPECT_EQ(fake::Recorded().planeGets, 0);
+}
 
 TEST_F(JpegPhotoTest, BandsEndingWithNoMoreDataStillShowThePicture) {
   fake::Script s;

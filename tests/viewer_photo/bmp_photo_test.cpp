@@ -92,6 +92,51 @@ TEST_F(BmpPhotoTest, RenderKeepsTheSourceInsideThePictureAsPosInfoReports) {
   EXPECT_EQ(row[3 * 5 + 1], uint8_t(y + 7));
 }
 
+// A 100,000 x 10 picture zoomed in 23 times (about 18 display pixels a
+// picture pixel), straight and turned: the buffer that reaches beyond the
+// window one way is cut to the window once it would hold more than four
+// windows' worth, instead of 1.8 million pixels long; the zoom keeps the
+// picture's middle under the window's centre, and a drag moves the source
+// across the cut and renders what it reaches.
+TEST_F(BmpPhotoTest, ThinPictureZoomedInKeepsItsBuffersNearTheWindow) {
+  constexpr int kW = 100000, kH = 10;
+  picture::BmpRecipe r;
+  r.width = kW;
+  r.height = kH;
+  std::vector<uint32_t> px(size_t(kW) * kH);
+  // Each pixel's colour says its column: blue the low byte, green the next.
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) px[size_t(y) * kW + x] = uint32_t(x & 0xFFFF) | (uint32_t(x >> 16) << 16);
+  r.pixelData = picture::PackRows(kW, kH, 24, px, false);
+  const std::string file = WriteTemp("thin100000x10.bmp", picture::MakeBmp(r));
+  const auto columnAt = [](const uint8_t *p) { return int(p[0]) | (int(p[1]) << 8) | (int(p[2]) << 16); };
+  for (int rotation : {0, 90}) {
+    TestBmp p;
+    ASSERT_EQ(p.DecodeFile(file), 0u);
+    ASSERT_EQ(p.Rotate(rotation), 0u);
+    for (int i = 0; i < 23; ++i) ASSERT_EQ(p.Zoom(1), 0u) << "step " << i << " at " << rotation;
+    const uint64_t bound = BufferBound(240, 320) * 3;  // bytes at 24 bits per pixel
+    EXPECT_LE(p.displayBuffer.size(), bound);
+    EXPECT_LE(p.rotationBuffer.size(), bound);
+    // The picture's middle is still under the window's centre (the
+    // window's x runs along the picture's at 0, its y against it at 90), up
+    // to the truncations of the early steps, where a display pixel covers
+    // hundreds of picture pixels.
+    const int along = rotation == 0 ? 240 : 320;
+    ASSERT_GE(p.bufferWidth, along);
+    EXPECT_NEAR(p.sourceX + (rotation == 0 ? p.scrollX + 120 : p.bufferWidth - p.scrollY - 160) / p.zoom, kW / 2,
+                kW / 100);
+    // The buffer's first column shows the source origin's column.
+    EXPECT_EQ(columnAt(p.displayBuffer.get()), p.sourceX);
+    // A drag of 50 window pixels reaches past the cut buffer's edge: the
+    // source moves (by whole picture pixels above one to one) and renders.
+    const int32_t before = p.sourceX;
+    ASSERT_EQ(rotation == 0 ? p.Pan(50, 0) : p.Pan(0, -50), 0u);
+    EXPECT_EQ(p.sourceX, before + 50);
+    EXPECT_EQ(columnAt(p.displayBuffer.get()), p.sourceX);
+  }
+}
+
 TEST_F(BmpPhotoTest, TinyPictureZoomedOutStillRendersOneSourcePixel) {
   TestBmp p;
   picture::BmpRecipe one;

@@ -98,10 +98,31 @@ TEST(LayoutWorkedExample, FittedSideBelowOnePixelBecomesOne) {
   const PhotoGeometry g = Fit(1, 5000, 240, 320, 0);
   EXPECT_EQ(g.bufferWidth, 4);
   EXPECT_EQ(g.bufferHeight, 320);
+  // Shown whole, 320 / 5000, not at the 400 % of its 4-pixel buffer width.
+  EXPECT_DOUBLE_EQ(g.zoom, 320.0 / 5000);
+  // The thinnest pictures: a line across the window, a column down it.
+  const PhotoGeometry wide = Fit(65535, 1, 240, 320, 0);
+  EXPECT_EQ(wide.bufferWidth, 240);
+  EXPECT_EQ(wide.bufferHeight, 2);
+  EXPECT_DOUBLE_EQ(wide.zoom, 240.0 / 65535);
+  const PhotoGeometry tall = Fit(1, 65535, 240, 320, 0);
+  EXPECT_EQ(tall.bufferWidth, 4);
+  EXPECT_EQ(tall.bufferHeight, 320);
+  EXPECT_DOUBLE_EQ(tall.zoom, 320.0 / 65535);
   // A window of no size still gives a buffer.
   const PhotoGeometry none = Fit(640, 480, 0, 0, 0);
   EXPECT_GE(none.bufferWidth, 1);
   EXPECT_GE(none.bufferHeight, 1);
+}
+
+TEST(LayoutWorkedExample, OrdinaryPortraitKeepsTheWidthZoom) {
+  // 479 x 641 in 240 x 320: 239 columns rounded up to 240, zoom 240 / 479;
+  // the picture is shown 321 rows tall in its 320-row buffer, as the
+  // width's rounding always allows.
+  const PhotoGeometry g = Fit(479, 641, 240, 320, 0);
+  EXPECT_EQ(g.bufferWidth, 240);
+  EXPECT_EQ(g.bufferHeight, 320);
+  EXPECT_DOUBLE_EQ(g.zoom, 240.0 / 479);
 }
 
 TEST(LayoutWorkedExample, ProductsDoNotWrapIn32Bits) {
@@ -124,6 +145,10 @@ const Case kCases[] = {
     {"pic3x7_in240x320", 3, 7, 240, 320},         {"pic641x479_in240x320", 641, 479, 240, 320},
     {"pic1x5000_in240x320", 1, 5000, 240, 320},   {"pic641x479_in320x240", 641, 479, 320, 240},
     {"pic3x7_in101x67", 3, 7, 101, 67},           {"pic4000x3000_in800x480", 4000, 3000, 800, 480},
+    {"pic479x641_in240x320", 479, 641, 240, 320},
+    // Thin: beyond any window one way, a few pixels the other.
+    {"pic65535x1_in240x320", 65535, 1, 240, 320}, {"pic1x65535_in240x320", 1, 65535, 240, 320},
+    {"pic100000x10_in240x320", 100000, 10, 240, 320}, {"pic100000x100_in240x320", 100000, 100, 240, 320},
 };
 
 struct Param {
@@ -154,7 +179,19 @@ TEST_P(LayoutTable, FitShowsTheWholePictureCentredInTheWindow) {
   EXPECT_LE(g.bufferWidth, aw + 3);
   EXPECT_LE(g.bufferHeight, ah + 3);
   EXPECT_TRUE(g.bufferWidth >= aw || g.bufferHeight >= ah - 1 || g.bufferWidth <= 4);
-  EXPECT_DOUBLE_EQ(g.zoom, double(g.bufferWidth) / c.width);
+  // The zoom is the buffer width rounded up to whole words over the
+  // picture's width; that may show the picture a few rows taller than its
+  // buffer. Only where it would lose more than a sixteenth of the picture
+  // (a picture a few pixels wide) is it the buffer height over its height.
+  const double byWidth = double(g.bufferWidth) / c.width;
+  const double rowsByWidth = std::trunc(byWidth * c.height);
+  if (rowsByWidth - g.bufferHeight <= rowsByWidth / 16) {
+    EXPECT_DOUBLE_EQ(g.zoom, byWidth);
+  } else {
+    EXPECT_DOUBLE_EQ(g.zoom, double(g.bufferHeight) / c.height);
+  }
+  EXPECT_LE(std::trunc(g.zoom * c.width), g.bufferWidth);
+  EXPECT_LE(std::trunc(g.zoom * c.height), g.bufferHeight + g.bufferHeight / 15 + 1);
   const PhotoRect r = ImageRectOf(g);
   EXPECT_EQ(r.left, std::max(0, (c.cw - (r.right - r.left)) / 2));
   EXPECT_EQ(r.top, std::max(0, (c.ch - (r.bottom - r.top)) / 2));
@@ -183,9 +220,6 @@ TEST_P(LayoutTable, CentrePointStaysAcrossZoomSteps) {
     // to two display pixels and two picture pixels.
     const double tolerance = 2.0 + 2.0 / g.zoom;
     const double px = before.CentreX(), py = before.CentreY();
-    // A centre point in column or row 0 counts as "none" and the step
-    // does not keep it (as for every 1-pixel-wide picture).
-    if (px < 1.0 || py < 1.0) return;
     if (px - halfX / g.zoom > tolerance && px + halfX / g.zoom < c.width - tolerance) {
       EXPECT_NEAR(after.CentreX(), px, tolerance) << "x at zoom " << g.zoom;
       ++checked;
@@ -199,6 +233,20 @@ TEST_P(LayoutTable, CentrePointStaysAcrossZoomSteps) {
   while (std::trunc(c.width * g.zoom) > 4 && std::trunc(c.height * g.zoom) > 4) step(kOut);
   if (c.width >= 100) {
     EXPECT_GT(checked, 0);
+  }
+}
+
+// However far a picture is zoomed in, its buffer holds no more pixels than
+// the bound allows (before rounding to whole words), or no more than the
+// window: the display buffer, its turned copy and the bitmap drawn from
+// them stay a few times the window's size.
+TEST_P(LayoutTable, BuffersStayWithinTheBound) {
+  const auto [c, rotation] = GetParam();
+  PhotoGeometry g = Fit(c.width, c.height, c.cw, c.ch, rotation);
+  while (g.zoom < 16.0) {
+    LayoutGeometry(g, c.width, c.height, c.cw, c.ch, kIn);
+    const uint64_t w = g.bufferWidth, h = g.bufferHeight;
+    EXPECT_LE((w - 3) * (h > 3 ? h - 3 : 0), BufferBound(c.cw, c.ch)) << w << " x " << h << " at zoom " << g.zoom;
   }
 }
 

@@ -116,7 +116,8 @@ LXAPI int zrLxUnInit(LXHANDLE h) {
   // Out of the set first, so nothing reached from the destruction (a
   // message handler of the host) can use the handle again.
   handle_registry::Remove(handle);
-  delete handle;
+  // On the thread that owns the handle's windows, whichever thread asks.
+  CViewerHandle::Destroy(handle);
   return 0;
 }
 

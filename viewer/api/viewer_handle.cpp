@@ -15,18 +15,51 @@ namespace {
 // one is refused rather than cut into another file's name.
 bool PathFits(LPCWSTR path) { return path && lstrlenW(path) < MAX_PATH; }
 
+bool OwnedByThisThread(HWND wnd) { return GetWindowThreadProcessId(wnd, nullptr) == GetCurrentThreadId(); }
+
+// Destroys a window on the thread that owns it: directly there, else by a
+// WM_CLOSE sent to it, whose default handling destroys the window on its
+// own thread while this one waits. Window is the object's own class, so
+// that its own DestroyWindow runs.
+template <class Window>
+void DestroyOnItsThread(Window &wnd) {
+  const HWND h = wnd.m_hWnd;
+  if (!h || !IsWindow(h)) return;
+  if (OwnedByThisThread(h)) {
+    wnd.DestroyWindow();
+  } else {
+    SendMessageW(h, WM_CLOSE, 0, 0);
+  }
+}
+
+void DeleteHandle(void *handle) { delete static_cast<CViewerHandle *>(handle); }
+
 }  // namespace
+
+CViewerHandle::CViewerHandle() = default;
 
 CViewerHandle::~CViewerHandle() {
   // The photo goes first, while the view can still answer what its load
   // thread sends; then the view and its window.
   DestroyPhoto();
   if (view_) {
-    if (view_->m_hWnd) view_->DestroyWindow();
-    delete view_;
-    view_ = nullptr;
+    DestroyOnItsThread(*view_);
+    view_.reset();
   }
   EffectStop();
+}
+
+void CViewerHandle::Destroy(CViewerHandle *handle) {
+  if (!handle) return;
+  const HWND home = handle->ViewWindow();
+  if (home && !OwnedByThisThread(home)) {
+    ViewThreadTask task{&DeleteHandle, handle};
+    SendMessageW(home, WM_VIEW_RUNTASK, 0, reinterpret_cast<LPARAM>(&task));
+    if (task.ran) return;
+    // The window's thread has ended, so nothing can serve the window any
+    // more: the handle goes here.
+  }
+  delete handle;
 }
 
 HWND CViewerHandle::ViewWindow() const {
@@ -36,7 +69,7 @@ HWND CViewerHandle::ViewWindow() const {
 HWND CViewerHandle::CreateView(HWND parent, int x, int y, int width, int height, COLORREF background) {
   if (ViewWindow()) return nullptr;
   if (!view_) {
-    view_ = new (std::nothrow) CWndPhotoView;
+    view_.reset(new (std::nothrow) CWndPhotoView);
     if (!view_) return nullptr;
   }
   view_->SetBackColor(background, FALSE);
@@ -49,8 +82,7 @@ HWND CViewerHandle::CreateView(HWND parent, int x, int y, int width, int height,
 void CViewerHandle::DestroyPhoto() {
   if (!photo_) return;
   if (view_) view_->SetPhoto(nullptr);
-  delete photo_;
-  photo_ = nullptr;
+  photo_.reset();
 }
 
 uint32_t CViewerHandle::OpenFile(LPCWSTR path) {
@@ -66,13 +98,12 @@ uint32_t CViewerHandle::OpenFile(LPCWSTR path) {
   }
 
   uint32_t failure = LX_OK;
-  CPhotoBase *photo = CreatePhoto(PhotoTypeFromPath(path), view_->m_hWnd, &failure);
-  if (!photo) return result = failure;
-  photo->SetOwnerView(view_);
-  photo->SetHonourOrientation(honourOrientation_);
-  photo_ = photo;
-  view_->SetPhoto(photo);
-  return result = photo->Open(path);
+  photo_.reset(CreatePhoto(PhotoTypeFromPath(path), view_->m_hWnd, &failure));
+  if (!photo_) return result = failure;
+  photo_->SetOwnerView(view_.get());
+  photo_->SetHonourOrientation(honourOrientation_);
+  view_->SetPhoto(photo_.get());
+  return result = photo_->Open(path);
 }
 
 uint32_t CViewerHandle::Zoom(int zoomIn) {
@@ -112,7 +143,7 @@ int CViewerHandle::CanZoomOut() { return photo_ ? photo_->CanZoomOut() : 0; }
 CPhotoBase *CViewerHandle::CreateTemporaryPhoto(LPCWSTR path, uint32_t *failure) {
   CPhotoBase *photo = CreatePhoto(PhotoTypeFromPath(path), ViewWindow(), failure);
   if (photo) {
-    photo->SetOwnerView(view_);
+    photo->SetOwnerView(view_.get());
     photo->SetHonourOrientation(honourOrientation_);
   }
   return photo;
@@ -161,7 +192,7 @@ uint32_t CViewerHandle::SetEffect(int effect) {
 
 uint32_t CViewerHandle::EffectDemo(HWND parent, LPCWSTR pathA, LPCWSTR pathB, int effect) {
   EffectStop();
-  effectView_ = new (std::nothrow) CWndEffectView;
+  effectView_.reset(new (std::nothrow) CWndEffectView);
   if (!effectView_) return LX_E_ALLOC;
   if (effectView_->Create(parent, pathA, pathB, effect)) return LX_OK;
   EffectStop();
@@ -170,7 +201,6 @@ uint32_t CViewerHandle::EffectDemo(HWND parent, LPCWSTR pathA, LPCWSTR pathB, in
 
 void CViewerHandle::EffectStop() {
   if (!effectView_) return;
-  if (effectView_->m_hWnd) effectView_->DestroyWindow();
-  delete effectView_;
-  effectView_ = nullptr;
+  DestroyOnItsThread(*effectView_);
+  effectView_.reset();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "photo/photo_base.h"
 #include "lxviewer/lxviewer.h"
@@ -14,9 +15,12 @@ class CWndEffectView;
 
 class CViewerHandle {
  public:
-  CViewerHandle() = default;
+  CViewerHandle();
   // Destroys the photo (joining its load when one runs), the view and the
-  // demonstration window.
+  // demonstration window. Runs on the thread that owns the view window
+  // (Destroy sees to it), since the photo's load and the view's player
+  // serve their threads' sends there and only that thread may destroy the
+  // window.
   virtual ~CViewerHandle();
   CViewerHandle(const CViewerHandle &) = delete;
   CViewerHandle &operator=(const CViewerHandle &) = delete;
@@ -62,8 +66,16 @@ class CViewerHandle {
   // Destroys the demonstration window and its object, if there is one.
   void EffectStop();
 
-  CWndPhotoView *View() const { return view_; }
-  CPhotoBase *Photo() const { return photo_; }
+  // Destroys the handle on the thread that owns its view window. Called
+  // from any other thread, it sends the destruction to the view window and
+  // waits while that thread runs it (the window system serves sends while
+  // the caller waits); the owning thread must be serving messages. When
+  // no thread serves the window any more, the handle is destroyed here.
+  static void Destroy(CViewerHandle *handle);
+
+  CWndPhotoView *View() const { return view_.get(); }
+  CPhotoBase *Photo() const { return photo_.get(); }
+  CWndEffectView *EffectView() const { return effectView_.get(); }
 
  private:
   // Destroys the current photo; the view lets go of it in the same step
@@ -74,9 +86,9 @@ class CViewerHandle {
   CPhotoBase *CreateTemporaryPhoto(LPCWSTR path, uint32_t *failure);
   HWND ViewWindow() const;
 
-  CWndPhotoView *view_ = nullptr;
-  CPhotoBase *photo_ = nullptr;
-  CWndEffectView *effectView_ = nullptr;
+  std::unique_ptr<CWndPhotoView> view_;
+  std::unique_ptr<CPhotoBase> photo_;
+  std::unique_ptr<CWndEffectView> effectView_;
   uint32_t lastOpenResult_ = LX_E_NOTHING;
   bool honourOrientation_ = false;
 };

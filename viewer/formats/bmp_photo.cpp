@@ -181,8 +181,7 @@ int CBmpPhoto::Render() {
 
 HBITMAP CBmpPhoto::GetThumbNail(LPCWSTR file, int thumbWidth, int thumbHeight) {
   if (IsLoading()) return nullptr;
-  if (thumbWidth < 1 || thumbHeight < 1) return nullptr;
-  if (int64_t(thumbWidth) * thumbHeight > kMaxThumbnailPixels) return nullptr;
+  if (!zr::ThumbnailWithinCaps(zr::PictureFormat::kBmp, thumbWidth, thumbHeight)) return nullptr;
   const size_t length = UsablePathLength(file);
   if (length == 0) return nullptr;
   std::copy(file, file + length, path);

@@ -12,8 +12,9 @@
 //   height as a positive number.
 // - Render takes at least one and at most all source pixels each way, and
 //   samples under each target pixel's centre, as the platform does.
-// - GetThumbNail refuses sizes below 1 and above kMaxThumbnailPixels, and
-//   paths that do not fit the 260-character path buffer.
+// - GetThumbNail refuses sizes outside the BMP thumbnail caps of
+//   zr/picture_size.h (by pixels, in any shape), and paths that do not fit
+//   the 260-character path buffer.
 #pragma once
 
 #include "photo/photo_base.h"
@@ -37,9 +38,6 @@ class CBmpPhoto : public CPhotoBase {
   uint32_t sourceHeaderSize = 0;
   // The picture's rows, top row first, each of the file's row length.
   ByteBlock sourcePixels;
-
-  // The largest thumbnail made, in pixels.
-  static constexpr int64_t kMaxThumbnailPixels = int64_t(1) << 26;
 
  private:
   // Reads the file named by path into the source blocks; a result code.

@@ -162,7 +162,7 @@ int CGifPhoto::Render() {
 }
 
 HBITMAP CGifPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
-  if (!photo_frame::ThumbnailSizeOk(w, h) || !filePath) return nullptr;
+  if (!photo_frame::ThumbnailSizeOk(zr::PictureFormat::kGif, w, h) || !filePath) return nullptr;
   if (IsLoading()) return nullptr;
   if (!library_.IsLoaded() && !BindCodec(kDecodeLibrary)) return nullptr;
   const int n = PathChars(filePath);
@@ -173,7 +173,8 @@ HBITMAP CGifPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
   photo_frame::OwnedFrame built;
   if (!DecodeOneFrame() || BuildCurrentFrame(&built) != photo_frame::Built::kOk) return nullptr;
   TakeFrame(std::move(built));
-  HBITMAP bmp = photo_frame::MakeThumbnail(reinterpret_cast<const BITMAPINFOHEADER *>(frame_.header.get()),
+  HBITMAP bmp = photo_frame::MakeThumbnail(zr::PictureFormat::kGif,
+                                           reinterpret_cast<const BITMAPINFOHEADER *>(frame_.header.get()),
                                            frame_.pixels.get(), false, frame_.width, frame_.height, w, h);
   Close();
   return bmp;

@@ -49,7 +49,7 @@ uint64_t CJpegPhoto::Reserve(uint64_t available) {
 }
 
 uint32_t CJpegPhoto::ChooseScale(uint64_t w, uint64_t h, int32_t colourType, uint64_t available, int32_t *divisor,
-                                 int extraPlanes) {
+                                 uint64_t working, int extraPlanes) {
   // Bytes per pixel in quarters by the chroma's share of the area: 3 for
   // full-resolution planes, 1.5 for half width or height, 1.25 for both.
   const ZrJpegLayout layout = JpegLayoutOf(colourType);
@@ -64,6 +64,10 @@ uint32_t CJpegPhoto::ChooseScale(uint64_t w, uint64_t h, int32_t colourType, uin
   need += uint64_t(extraPlanes > 0 ? extraPlanes : 0) * ((w * quarters / 4) * h);
   const uint64_t reserve = Reserve(available);
   if (reserve < kMiB) return LX_E_MEMORY;
+  // What the decode needs at any divisor comes first; no divisor makes
+  // room for it.
+  if (working > available || available - working < reserve) return LX_E_MEMORY;
+  available -= working;
   if (available > need && available - need >= reserve) {
     *divisor = 1;
     return LX_OK;
@@ -335,6 +339,7 @@ uint32_t CJpegPhoto::Decode() {
     FreeRegionBlocks();
     fullWidth = fullHeight = 0;
     detailMode = 0;
+    standIn = false;
   }
   orientation = ReadOrientation();
   if (kind == 0) return DecodeBands();
@@ -349,19 +354,25 @@ uint32_t CJpegPhoto::PrepareDecode(bool setMemory, int32_t *colourType, int32_t 
   Get(kZrJpegHeight, &fullH);
   Get(kZrJpegColourType, &ct);
   if (fullW < 1 || fullH < 1) return LX_E_KIND;
+  {
+    // Reported from here on (upright when the orientation is honoured),
+    // also when the picture cannot be shown.
+    BufferLock lock(this);
+    storedWidth_ = fullW;
+    storedHeight_ = fullH;
+    orient::UprightSize(orientation, fullW, fullH, &fullWidth, &fullHeight);
+  }
   const uint64_t available = AvailableMemory();
   int32_t divisor = 1;
   const int turned = orientation != orient::kUpright ? 1 : 0;
-  const uint32_t chosen = ChooseScale(uint64_t(fullW), uint64_t(fullH), ct, available, &divisor, turned);
+  const uint32_t chosen =
+      ChooseScale(uint64_t(fullW), uint64_t(fullH), ct, available, &divisor, WorkingMemory(), turned);
   if (chosen != LX_OK) return chosen;
   if (setMemory) Set(kZrJpegMemory, static_cast<uintptr_t>(available - Reserve(available)));
   const int32_t rw = ReducedSize(fullW, divisor), rh = ReducedSize(fullH, divisor);
   {
     BufferLock lock(this);
     scale = divisor;
-    storedWidth_ = fullW;
-    storedHeight_ = fullH;
-    orient::UprightSize(orientation, fullW, fullH, &fullWidth, &fullHeight);
     FreePictureBlocks();
     if (!AllocatePlanes(picturePlanes, pictureBlocks_, ct, rw, rh)) return LX_E_MEMORY;
   }
@@ -382,12 +393,21 @@ bool CJpegPhoto::LayoutDecoded(int32_t w, int32_t h, int32_t colourType) {
   return PrepareBuffer() != 0;
 }
 
+uint64_t CJpegPhoto::WorkingMemory() {
+  uint32_t working = 0;
+  return Get(kZrJpegWorkingMemory, &working) == kZrOk ? working : 0;
+}
+
 uint32_t CJpegPhoto::DecodeOneStep() {
   int32_t ct = 0, w = 0, h = 0;
   const uint32_t prepared = PrepareDecode(true, &ct, &w, &h);
+  // A multi-scan picture that does not fit at any divisor.
+  if (prepared == LX_E_MEMORY) return ShowStandIn();
   if (prepared != LX_OK) return FailDecode(prepared);
   Set(kZrJpegPlanesParam, reinterpret_cast<uintptr_t>(&picturePlanes));
   const ZRRESULT r = Get(kZrJpegPlanesParam, &picturePlanes);
+  // libjpeg's buffers did not fit in what the codec was allowed after all.
+  if (r == kZrOutOfMemory) return ShowStandIn();
   // Only a decode that delivered the picture may show it.
   if (!BandResult(r) && r != kZrNoMoreData) return FailDecode(LX_E_KIND);
   if (stopRequested) return FailDecode(LX_E_FAIL);
@@ -395,6 +415,52 @@ uint32_t CJpegPhoto::DecodeOneStep() {
   empty = false;
   if (!LayoutDecoded(w, h, ct)) return FailDecode(LX_E_MEMORY);
   ShowFiltered(ct, w, h);
+  return LX_OK;
+}
+
+uint32_t CJpegPhoto::ShowStandIn() {
+  int32_t fullW = 0, fullH = 0;
+  {
+    BufferLock lock(this);
+    fullW = fullWidth;
+    fullH = fullHeight;
+    FreePictureBlocks();
+  }
+  // The codec's thumbnail mode reads the thumbnail an EXIF block carries;
+  // its planes are the codec's, kept until the decoder ends.
+  Set(kZrJpegThumbnail, 1);
+  ZrInput input = InputOf(path);
+  ZrJpegInfo info = {0, 0};
+  ZrJpegPlanes planes = {};
+  const ZRRESULT r = codec.process(decoder, &input, &planes, &info);
+  const bool shown = r == kZrOk && fullW >= 1 && fullH >= 1 && info.width >= 2 && info.height >= 2 &&
+                     planes.plane[0] && planes.plane[1] && planes.plane[2] && JpegLayoutOf(planes.colourType).known;
+  if (!shown) return FailDecode(LX_E_MEMORY);
+  if (stopRequested) return FailDecode(LX_E_FAIL);
+  // The thumbnail is stored as the picture is: turned upright like it, into
+  // planes of the photo's own.
+  ZrJpegPlanes standInPlanes = planes;
+  int32_t tw = info.width, th = info.height;
+  ByteBlock turnedBlocks[3];
+  const bool turned = orientation != orient::kUpright;
+  if (turned) {
+    if (!OrientPlanes(planes, info.width, info.height, orientation, standInPlanes, turnedBlocks))
+      return FailDecode(LX_E_MEMORY);
+    orient::UprightSize(orientation, info.width, info.height, &tw, &th);
+  }
+  {
+    BufferLock lock(this);
+    for (int i = 0; i < 3; ++i) pictureBlocks_[i] = std::move(turnedBlocks[i]);
+    picturePlanes = standInPlanes;
+    planesFromCodec = turned ? 0 : 1;
+    standIn = true;
+    // How many picture pixels a thumbnail pixel stands for, rounded up.
+    scale = std::max<int32_t>(1, static_cast<int32_t>((int64_t(fullW) + tw - 1) / tw));
+  }
+  reduced = 1;
+  empty = false;
+  if (!LayoutDecoded(tw, th, standInPlanes.colourType)) return FailDecode(LX_E_MEMORY);
+  ShowFiltered(standInPlanes.colourType, tw, th);
   return LX_OK;
 }
 
@@ -618,6 +684,14 @@ uint32_t CJpegPhoto::DecodeRegion() {
 
 uint32_t CJpegPhoto::EnterDetail(int mode) {
   if (IsLoading() || empty) return LX_E_BUSY;
+  if (standIn) {
+    // The full-resolution picture does not fit: a region of it would need
+    // the same coefficient buffers. The thumbnail stays as it is shown.
+    BufferLock lock(this);
+    reduced = 1;
+    detailMode = 0;
+    return LX_E_MEMORY;
+  }
   if (decoder == nullptr || !HasCodec()) return LX_E_NO_CODEC;
   int cw = 0, ch = 0;
   ClientSize(&cw, &ch);
@@ -692,7 +766,8 @@ bool CJpegPhoto::ThumbnailFromPicture(LPCWSTR file, int wantW, int wantH, int32_
   orientation = ReadOrientation();
   const bool turned = orientation != orient::kUpright;
   int32_t divisor = 1;
-  if (ChooseScale(uint64_t(fullW), uint64_t(fullH), ct, AvailableMemory(), &divisor, turned ? 1 : 0) != LX_OK)
+  if (ChooseScale(uint64_t(fullW), uint64_t(fullH), ct, AvailableMemory(), &divisor, WorkingMemory(),
+                  turned ? 1 : 0) != LX_OK)
     return false;
   // The thumbnail asked for is of the upright picture.
   int32_t uprightW = 0, uprightH = 0;
@@ -736,7 +811,7 @@ HBITMAP CJpegPhoto::MakeThumbnailBitmap(int w, int h) {
 
 HBITMAP CJpegPhoto::GetThumbNail(LPCWSTR file, int wantW, int wantH) {
   if (IsLoading() || file == nullptr) return nullptr;
-  if (wantW < 1 || wantH < 1 || int64_t(wantW) * wantH > kMaxThumbnailPixels) return nullptr;
+  if (!zr::ThumbnailWithinCaps(zr::PictureFormat::kJpeg, wantW, wantH)) return nullptr;
   if (!StartDecoder()) return nullptr;
   Set(kZrJpegThumbnail, 1);
   Set(kZrJpegReset, 1);

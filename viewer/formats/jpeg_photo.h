@@ -16,6 +16,11 @@
 //   the upright layout right after each decode (picture, region,
 //   thumbnail), so everything after works on an upright picture; regions
 //   are chosen upright and mapped back to the stored picture for the codec.
+// - A multi-scan (progressive) file needs libjpeg's coefficient buffers for
+//   the whole picture at full resolution whatever the divisor; the scale
+//   choice counts them. When they cannot fit, the file's embedded
+//   thumbnail is shown instead (reduced, detail mode refused), or the load
+//   fails with 5119 when it has none.
 #pragma once
 
 #include <cstdint>
@@ -71,13 +76,15 @@ class CJpegPhoto : public CPhotoBase {
   // one when that is smaller (0 below 2 MiB).
   static uint64_t Reserve(uint64_t available);
   // The decode divisor for a W x H picture of a colour type with `available`
-  // bytes free: LX_OK and *divisor, LX_E_KIND for a colour type without an
-  // estimate, LX_E_MEMORY when less than 2 MiB is available or the picture
-  // is too large to hold at any scale. extraPlanes more copies of the
-  // planes are counted beside the decode (1 for a picture turned upright
-  // after its decode, which needs a second set of planes for that).
+  // bytes free, when the decode needs `working` bytes beyond its planes at
+  // every divisor (a multi-scan file's coefficient buffers): LX_OK and
+  // *divisor, LX_E_KIND for a colour type without an estimate, LX_E_MEMORY
+  // when less than 2 MiB is available or the picture is too large to hold
+  // at any scale. extraPlanes more copies of the planes are counted beside
+  // the decode (1 for a picture turned upright after its decode, which
+  // needs a second set of planes for that).
   static uint32_t ChooseScale(uint64_t w, uint64_t h, int32_t colourType, uint64_t available, int32_t *divisor,
-                              int extraPlanes = 0);
+                              uint64_t working = 0, int extraPlanes = 0);
   // ceil(full / divisor) rounded up to even.
   static int32_t ReducedSize(int32_t full, int32_t divisor);
   // The thumbnail decode divisor: the largest DCT divisor up to 8, never
@@ -88,8 +95,6 @@ class CJpegPhoto : public CPhotoBase {
   static RECT ChooseRegion(int32_t sourceX, int32_t sourceY, int32_t bufferW, int32_t bufferH, int32_t width,
                            int32_t height);
 
-  // The largest thumbnail made, in pixels.
-  static constexpr int64_t kMaxThumbnailPixels = int64_t(1) << 24;
   static constexpr int32_t kReserveMiB = 24;
 
   // ---- members
@@ -108,6 +113,9 @@ class CJpegPhoto : public CPhotoBase {
   // The file's orientation (1 to 8) when it is honoured, else 1; read at
   // the start of every decode, thumbnail and file information.
   int32_t orientation = 1;
+  // The embedded thumbnail stands in for a picture that cannot be decoded
+  // in the memory there is: shown reduced, never in detail mode.
+  bool standIn = false;
 
  private:
   // Blocks behind the planes the photo allocated itself.
@@ -145,10 +153,16 @@ class CJpegPhoto : public CPhotoBase {
   bool TurnPictureUpright(int32_t *ct, int32_t *w, int32_t *h);
 
   uint32_t DecodeOneStep();
+  // The file's embedded thumbnail in place of a multi-scan picture whose
+  // decode does not fit: LX_OK when shown, else LX_E_MEMORY.
+  uint32_t ShowStandIn();
   uint32_t DecodeBands();
   // Whole-picture mode, size, colour type, divisor; planes for the reduced
   // size. Shared by both decodes.
   uint32_t PrepareDecode(bool setMemory, int32_t *colourType, int32_t *w, int32_t *h);
+  // What the codec says the decode needs beyond the planes (0 when it does
+  // not say).
+  uint64_t WorkingMemory();
   // Lays the decoded picture out and makes the display buffer.
   bool LayoutDecoded(int32_t w, int32_t h, int32_t colourType);
   void SendProgress(const RECT &rc);

@@ -119,13 +119,13 @@ bool StretchToDisplay(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceB
   return true;
 }
 
-bool ThumbnailSizeOk(int width, int height) {
-  return width >= 1 && height >= 1 && width <= kMaxThumbnailSide && height <= kMaxThumbnailSide;
+bool ThumbnailSizeOk(zr::PictureFormat format, int width, int height) {
+  return zr::ThumbnailWithinCaps(format, width, height);
 }
 
-HBITMAP MakeThumbnail(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceBits, bool sourceTopDown,
-                      int pictureWidth, int pictureHeight, int width, int height) {
-  if (!ThumbnailSizeOk(width, height) || !sourceInfo || !sourceBits || pictureWidth < 1 || pictureHeight < 1)
+HBITMAP MakeThumbnail(zr::PictureFormat format, const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceBits,
+                      bool sourceTopDown, int pictureWidth, int pictureHeight, int width, int height) {
+  if (!ThumbnailSizeOk(format, width, height) || !sourceInfo || !sourceBits || pictureWidth < 1 || pictureHeight < 1)
     return nullptr;
   ScreenDcOwner screen;
   BitmapOwner bmp(CreateCompatibleBitmap(screen.get(), width, height));

@@ -12,9 +12,6 @@
 
 namespace photo_frame {
 
-// Thumbnails beyond this many pixels a side give null.
-constexpr int kMaxThumbnailSide = 4096;
-
 // The photo's own copy of a frame: header (40 bytes, then the colour table
 // when the frame is kept as delivered) and pixel rows, bottom row first.
 struct OwnedFrame {
@@ -64,9 +61,10 @@ bool StretchToDisplay(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceB
 
 // A new bitmap of width x height at the screen's depth with the whole
 // source picture stretched into it (proportions not kept); null on
-// failure. Sizes below 1 or above kMaxThumbnailSide give null.
-HBITMAP MakeThumbnail(const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceBits, bool sourceTopDown,
-                      int pictureWidth, int pictureHeight, int width, int height);
-bool ThumbnailSizeOk(int width, int height);
+// failure. Sizes outside the format's thumbnail caps give null.
+HBITMAP MakeThumbnail(zr::PictureFormat format, const BITMAPINFOHEADER *sourceInfo, const uint8_t *sourceBits,
+                      bool sourceTopDown, int pictureWidth, int pictureHeight, int width, int height);
+// A thumbnail size within the format's caps (by pixels, in any shape).
+bool ThumbnailSizeOk(zr::PictureFormat format, int width, int height);
 
 }  // namespace photo_frame

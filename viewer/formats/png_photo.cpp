@@ -100,13 +100,14 @@ int CPngPhoto::Render() {
 }
 
 HBITMAP CPngPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
-  if (!photo_frame::ThumbnailSizeOk(w, h) || !filePath || IsLoading()) return nullptr;
+  if (!photo_frame::ThumbnailSizeOk(zr::PictureFormat::kPng, w, h) || !filePath || IsLoading()) return nullptr;
   const int n = PathChars(filePath);
   if (n >= MAX_PATH) return nullptr;
   std::memcpy(path, filePath, sizeof(WCHAR) * n);
   path[n] = 0;
   if (ReadPicture() != LX_OK) return nullptr;
-  HBITMAP bmp = photo_frame::MakeThumbnail(reinterpret_cast<const BITMAPINFOHEADER *>(picture_.header.get()),
+  HBITMAP bmp = photo_frame::MakeThumbnail(zr::PictureFormat::kPng,
+                                           reinterpret_cast<const BITMAPINFOHEADER *>(picture_.header.get()),
                                            picture_.pixels.get(), false, picture_.width, picture_.height, w, h);
   Close();
   return bmp;

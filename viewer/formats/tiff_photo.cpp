@@ -226,7 +226,7 @@ int CTiffPhoto::Render() {
 }
 
 HBITMAP CTiffPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
-  if (!photo_frame::ThumbnailSizeOk(w, h) || !filePath || IsLoading()) return nullptr;
+  if (!photo_frame::ThumbnailSizeOk(zr::PictureFormat::kTiff, w, h) || !filePath || IsLoading()) return nullptr;
   const int n = PathChars(filePath);
   if (n >= MAX_PATH) return nullptr;
   std::memcpy(path, filePath, sizeof(WCHAR) * n);
@@ -234,7 +234,8 @@ HBITMAP CTiffPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
   ReadPage page;
   if (ReadPageData(0, 5, &page) != LX_OK || TurnUpright(0, 5, &page) != LX_OK) return nullptr;
   if (!TakePage(std::move(page))) return nullptr;
-  HBITMAP bmp = photo_frame::MakeThumbnail(reinterpret_cast<const BITMAPINFOHEADER *>(pictureHeader_.get()),
+  HBITMAP bmp = photo_frame::MakeThumbnail(zr::PictureFormat::kTiff,
+                                           reinterpret_cast<const BITMAPINFOHEADER *>(pictureHeader_.get()),
                                            PagePixels(), true, int(width), int(height), w, h);
   Close();
   return bmp;

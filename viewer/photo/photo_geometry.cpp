@@ -25,12 +25,31 @@ bool IsHalfTurnMultiple(int32_t r) { return r % 180 == 0; }
 
 int32_t ClampSide(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, kMaxBufferSide)); }
 
+// Buffer sides as allocated: the width in whole 32-bit words at any depth
+// down to 8 bits, the height even, or a multiple of 4 under a quarter turn
+// (so both shapes of the turned copy need the same bytes).
+int32_t RoundedWidth(int64_t bw) { return static_cast<int32_t>((bw + 3) & ~int64_t(3)); }
+int32_t RoundedHeight(int64_t bh, bool straight) {
+  return static_cast<int32_t>(straight ? (bh + 1) & ~int64_t(1) : (bh + 3) & ~int64_t(3));
+}
+
+// Whether a fitted picture shown `shownRows` tall (its height times the
+// zoom) loses more than a sixteenth of itself below a buffer `bufferRows`
+// tall. The width's rounding to whole words adds at most three columns,
+// which costs a picture fitted 48 or more columns wide less than that.
+bool FitHidesTooMuch(double shownRows, int32_t bufferRows) {
+  const double shown = std::trunc(shownRows);
+  return shown > double(bufferRows) && shown - double(bufferRows) > shown / 16;
+}
+
 // The picture pixel under the window's centre, in the geometry as it is
-// (before the step). Zero for a fit or an unknown rotation.
-void CentrePoint(const PhotoGeometry &g, int cw, int ch, int32_t *cx, int32_t *cy) {
+// (before the step). False for a fit or an unknown rotation, which have
+// no centre to keep; column and row 0 are points like any other, so a
+// picture one pixel wide or tall is zoomed about its centre too.
+bool CentrePoint(const PhotoGeometry &g, int cw, int ch, int32_t *cx, int32_t *cy) {
   *cx = 0;
   *cy = 0;
-  if (g.zoom <= 0.0) return;
+  if (g.zoom <= 0.0) return false;
   const double inv = 1.0 / g.zoom;
   const int64_t hw = cw / 2, hh = ch / 2;
   switch (g.rotation) {
@@ -51,8 +70,26 @@ void CentrePoint(const PhotoGeometry &g, int cw, int ch, int32_t *cx, int32_t *c
       *cy = g.sourceY + Trunc(double(int64_t(g.bufferHeight) - hw - g.scrollX + g.placementX) * inv);
       break;
     default:
-      break;
+      return false;
   }
+  return *cx >= 0 && *cy >= 0;
+}
+
+// Cuts a buffer that covers the window in both directions to cover it in
+// one, keeping the picture's proportions in the other.
+void CutToCover(uint64_t W, uint64_t H, uint64_t aw, uint64_t ah, int64_t *bw, int64_t *bh) {
+  if (W * ah > H * aw) {
+    *bw = int64_t((W * ah) / H);
+    *bh = int64_t(ah);
+  } else if (W * ah < H * aw) {
+    *bw = int64_t(aw);
+    *bh = int64_t((H * aw) / W);
+  } else {
+    *bw = int64_t(aw);
+    *bh = int64_t(ah);
+  }
+  *bw = ClampSide(*bw);
+  *bh = ClampSide(*bh);
 }
 
 // The search along one axis of an unturned (or half-turned) buffer: moves
@@ -85,7 +122,7 @@ void LayoutGeometry(PhotoGeometry &g, uint32_t width, uint32_t height, int cw, i
   const bool straight = IsHalfTurnMultiple(g.rotation);
 
   int32_t cx, cy;
-  CentrePoint(g, cw, ch, &cx, &cy);
+  const bool keepCentre = CentrePoint(g, cw, ch, &cx, &cy);
 
   // The window as seen from the unturned buffer.
   const uint64_t aw = uint64_t(straight ? cw : ch);
@@ -105,7 +142,15 @@ void LayoutGeometry(PhotoGeometry &g, uint32_t width, uint32_t height, int cw, i
     }
     bw = ClampSide(bw);
     bh = ClampSide(bh);
-    g.zoom = double((bw + 3) & ~int64_t(3)) / Wd;
+    g.zoom = double(RoundedWidth(bw)) / Wd;
+    // The zoom comes from the buffer width rounded up to whole words, which
+    // shows an ordinary picture a row or two taller than its buffer. For a
+    // picture only a few pixels wide the rounding dominates (a 1 x 65535
+    // picture at 400 %, its top 80 rows shown): where more than a sixteenth
+    // of the picture would be lost, a fitted picture is shown whole and the
+    // zoom comes from the height.
+    const int32_t shownHeight = RoundedHeight(bh, straight);
+    if (FitHidesTooMuch(g.zoom * Hd, shownHeight)) g.zoom = double(shownHeight) / Hd;
     g.sourceX = g.sourceY = 0;
     g.scrollX = g.scrollY = 0;
   } else {
@@ -115,23 +160,18 @@ void LayoutGeometry(PhotoGeometry &g, uint32_t width, uint32_t height, int cw, i
     if (uint64_t(bw) > aw && uint64_t(bh) > ah) {
       // Zoomed beyond the window both ways: cut the buffer to cover the
       // window, keeping the picture's proportions in the other direction.
-      if (W * ah > H * aw) {
-        bw = int64_t((W * ah) / H);
-        bh = int64_t(ah);
-      } else if (W * ah < H * aw) {
-        bw = int64_t(aw);
-        bh = int64_t((H * aw) / W);
-      } else {
-        bw = int64_t(aw);
-        bh = int64_t(ah);
-      }
-      bw = ClampSide(bw);
-      bh = ClampSide(bh);
+      CutToCover(W, H, aw, ah, &bw, &bh);
+    }
+    if (uint64_t(bw) * uint64_t(bh) > BufferBound(cw, ch)) {
+      // Still too large to keep whole, which only a picture much thinner
+      // than the window comes to: the side beyond the window is cut to it.
+      if (uint64_t(bw) > aw) bw = ClampSide(int64_t(aw));
+      if (uint64_t(bh) > ah) bh = ClampSide(int64_t(ah));
     }
   }
 
-  g.bufferWidth = static_cast<int32_t>((bw + 3) & ~int64_t(3));
-  g.bufferHeight = static_cast<int32_t>(straight ? (bh + 1) & ~int64_t(1) : (bh + 3) & ~int64_t(3));
+  g.bufferWidth = RoundedWidth(bw);
+  g.bufferHeight = RoundedHeight(bh, straight);
 
   if (straight) {
     g.placementX = std::max<int32_t>(0, (cw - g.bufferWidth) / 2);
@@ -141,7 +181,7 @@ void LayoutGeometry(PhotoGeometry &g, uint32_t width, uint32_t height, int cw, i
     g.placementY = std::max<int32_t>(0, (ch - g.bufferWidth) / 2);
   }
 
-  if (cx > 0 && cy > 0) {
+  if (keepCentre) {
     const double z = g.zoom;
     g.scrollX = g.scrollY = 0;
     if (straight) {

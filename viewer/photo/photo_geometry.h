@@ -22,7 +22,9 @@ struct PhotoGeometry {
 // Zoom 0 fits the picture; any other zoom is multiplied by factor, keeping
 // the picture point under the window's centre there as far as the edges
 // allow. Products of sizes are taken in 64 bits; a fitted side below one
-// pixel becomes one. Does nothing for an empty picture.
+// pixel becomes one, and a fitted picture is shown whole. A zoomed buffer
+// beyond BufferBound has its sides beyond the window cut to the window.
+// Does nothing for an empty picture.
 void LayoutGeometry(PhotoGeometry &g, uint32_t width, uint32_t height, int cw, int ch, double factor);
 
 // Applies a drag of (dx, dy) window pixels (previous pointer position
@@ -40,3 +42,14 @@ PhotoRect ImageRectOf(const PhotoGeometry &g);
 // The largest buffer side Layout produces; anything larger cannot be
 // allocated anyway and would overflow the 32-bit geometry.
 constexpr int64_t kMaxBufferSide = int64_t(1) << 28;
+
+// A zoomed buffer that reaches beyond the window in one direction only is
+// kept whole (the scroll moves inside it without rendering) while it holds
+// at most this many times the client area's pixels; beyond that, its long
+// side is cut to the window, as both sides are cut when both reach beyond.
+// The display buffer, its turned copy and the bitmap drawn from them stay
+// within a few times the window that way, however thin the picture.
+constexpr uint64_t kBufferBoundFactor = 4;
+constexpr uint64_t BufferBound(int cw, int ch) {
+  return kBufferBoundFactor * uint64_t(cw > 0 ? cw : 0) * uint64_t(ch > 0 ? ch : 0);
+}

@@ -78,6 +78,13 @@ LRESULT CWndPhotoView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return OnPhotoLoadDone(wp, lp);
     case WM_EFFECT_DONE:
       return OnEffectDone();
+    case WM_VIEW_RUNTASK:
+      // The task may destroy this view: nothing of it is touched after.
+      if (auto *task = reinterpret_cast<ViewThreadTask *>(lp)) {
+        task->run(task->argument);
+        task->ran = true;
+      }
+      return 0;
     default:
       break;
   }

@@ -34,6 +34,18 @@ constexpr UINT kCommandZoomOne = 4003;
 
 constexpr DWORD kDefaultSlideshowInterval = 4000;
 
+// A call that a thread which does not own the view has the view's window
+// thread run, sent as WM_VIEW_RUNTASK with the task's address in lParam;
+// the sender waits for it. `ran` tells the sender that it did run (the
+// send fails when the window's thread has ended). The call may destroy the
+// view itself.
+struct ViewThreadTask {
+  void (*run)(void *argument);
+  void *argument;
+  bool ran = false;
+};
+constexpr UINT WM_VIEW_RUNTASK = WM_USER + 210;
+
 class CWndPhotoView : public CWnd {
  public:
   CWndPhotoView();
@@ -63,8 +75,9 @@ class CWndPhotoView : public CWnd {
   // during a slideshow). Returns 1, or 0 when there is no picture to
   // frame. With a null dc it draws through a client-area context of its own.
   int PaintBorders(HDC dc);
-  // Fills rc with the background colour through an off-screen bitmap.
-  // With a null dc it draws through a client-area context of its own.
+  // Fills rc (the part of it inside the client area) with the background
+  // colour through an off-screen bitmap. With a null dc it draws through a
+  // client-area context of its own.
   void FillBackground(HDC dc, const RECT &rc);
 
   // The view's timers, frame steps and busy flag.

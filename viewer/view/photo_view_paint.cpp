@@ -54,7 +54,12 @@ int CWndPhotoView::PaintBorders(HDC dc) {
   return 1;
 }
 
-void CWndPhotoView::FillBackground(HDC dc, const RECT &rc) {
+void CWndPhotoView::FillBackground(HDC dc, const RECT &wanted) {
+  // Only the part inside the client area shows: a strip beside a picture
+  // far wider than the window (a thin one zoomed in) is not made whole.
+  RECT client, rc;
+  GetClientRect(&client);
+  if (!::IntersectRect(&rc, &wanted, &client)) return;
   const int width = rc.right - rc.left;
   const int height = rc.bottom - rc.top;
   if (width <= 0 || height <= 0) return;

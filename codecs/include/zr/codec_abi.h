@@ -67,6 +67,12 @@ enum ZrJpegParam : uint32_t {
   kZrJpegMemory = 0x40400002,    // set: bytes the decoder may use
   kZrJpegThumbnail = 0x40400003, // set 1: Process delivers the file's own thumbnail
   kZrJpegDecodeKind = 0x40400021, // get: int32, 0 band by band, 1 in one step
+  // get: uint32, the bytes a whole-picture decode needs beyond the planes
+  // at any divisor: a multi-scan file's coefficient buffers, which hold
+  // the whole picture at full resolution (saturated at 0xFFFFFFFF); 0 for
+  // a sequential file. Our own addition: a codec that refuses it needs
+  // nothing beyond the planes.
+  kZrJpegWorkingMemory = 0x40400022,
   // get: int32, the file's orientation (EXIF IFD0 tag 0x0112, 1 to 8; 1
   // when it has none or it cannot be read). Ours beside the device's ids:
   // a codec that refuses it is taken to have pictures stored upright.

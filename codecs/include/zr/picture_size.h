@@ -1,7 +1,8 @@
 // Picture sizes as the codec plugins deliver them and the component holds
 // them: the row length of a device-independent bitmap, the bytes of a
 // picture with overflow detection, and the caps that every format's
-// pictures stay within, all in one table.
+// pictures stay within and the largest thumbnail each format makes, all in
+// one table.
 //
 // The caps are by pixel count wherever the layout allows it, not by side:
 // a 65535 x 1 GIF is a valid file that browsers show. A side is capped only
@@ -47,6 +48,8 @@ struct PictureCaps {
   // The most pixels a picture may have; 0 for no cap beyond the memory
   // check made before each block is allocated.
   uint64_t maxPixels;
+  // The most pixels of a thumbnail asked of the format, in any shape.
+  uint64_t maxThumbnailPixels;
 };
 
 // The most pixels a plugin delivers at full resolution, or the component
@@ -54,21 +57,26 @@ struct PictureCaps {
 constexpr uint64_t kMaxHeldPixels = uint64_t(1) << 26;
 // A side a DIB can describe (biWidth and biHeight are signed 32-bit).
 constexpr int64_t kMaxDibSide = INT32_MAX;
+// The most pixels of a thumbnail: 4096 x 4096 in any shape, 32 MiB at the
+// screen's 16 bits per pixel.
+constexpr uint64_t kMaxThumbnailPixels = uint64_t(1) << 24;
 
 constexpr PictureCaps kPictureCaps[] = {
     // Read by the component itself and kept as the file has it; the memory
     // check before each block bounds it, and a header claiming more than
     // memory holds reports out of memory.
-    {PictureFormat::kBmp, "BMP", kMaxDibSide, 0},
+    // Its thumbnail is one stretch of the picture it holds, with no decode
+    // beside it: 64 Mi pixels.
+    {PictureFormat::kBmp, "BMP", kMaxDibSide, 0, kMaxThumbnailPixels * 4},
     // Large JPEG pictures are decoded at a reduced scale, so four times
     // the held pixels are accepted (the halved decode holds no more).
-    {PictureFormat::kJpeg, "JPEG", 65535, kMaxHeldPixels * 4},
+    {PictureFormat::kJpeg, "JPEG", 65535, kMaxHeldPixels * 4, kMaxThumbnailPixels},
     // Sides are 16-bit in the file.
-    {PictureFormat::kGif, "GIF", 65535, kMaxHeldPixels},
+    {PictureFormat::kGif, "GIF", 65535, kMaxHeldPixels, kMaxThumbnailPixels},
     // Sides up to 2^31 - 1 in the file.
-    {PictureFormat::kPng, "PNG", kMaxDibSide, kMaxHeldPixels},
+    {PictureFormat::kPng, "PNG", kMaxDibSide, kMaxHeldPixels, kMaxThumbnailPixels},
     // Sides are 32-bit in the file; the DIB holds the signed half.
-    {PictureFormat::kTiff, "TIFF", kMaxDibSide, kMaxHeldPixels},
+    {PictureFormat::kTiff, "TIFF", kMaxDibSide, kMaxHeldPixels, kMaxThumbnailPixels},
 };
 
 constexpr const PictureCaps &CapsOf(PictureFormat format) { return kPictureCaps[static_cast<int>(format)]; }
@@ -80,6 +88,16 @@ constexpr bool WithinCaps(const PictureCaps &caps, int64_t width, int64_t height
 }
 constexpr bool WithinCaps(PictureFormat format, int64_t width, int64_t height) {
   return WithinCaps(CapsOf(format), width, height);
+}
+
+// A thumbnail of width x height that the format makes: any shape within
+// its pixel cap (a 65535 x 1 thumbnail of a 65535 x 1 picture is fine).
+constexpr bool ThumbnailWithinCaps(const PictureCaps &caps, int64_t width, int64_t height) {
+  if (width < 1 || height < 1 || width > kMaxDibSide || height > kMaxDibSide) return false;
+  return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= caps.maxThumbnailPixels;
+}
+constexpr bool ThumbnailWithinCaps(PictureFormat format, int64_t width, int64_t height) {
+  return ThumbnailWithinCaps(CapsOf(format), width, height);
 }
 
 // The longest side a picture within the caps can have (its other side 1).

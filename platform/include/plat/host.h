@@ -3,6 +3,7 @@
 // includes this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -82,6 +83,39 @@ PLATCXXAPI bool ReadBitmapRgb(HBITMAP bmp, int *width, int *height, std::vector<
 PLATCXXAPI void UsePortableRowKernels(bool portableOnly);
 
 PLATCXXAPI std::u16string WindowText(HWND wnd);
+
+// ---- for hosts that wait in an event loop of their own (a desktop window)
+
+// The hook is called after every change that may give a thread of the
+// window system work (a message sent or posted, a timer set, a paint
+// requested, an event signalled, a thread ended, the clock advanced) and
+// after every drawing call on the screen, from whichever thread made the
+// change and possibly with the platform's locks held. It must return at
+// once and call nothing of the platform: a host posts an event to its own
+// loop, which then pumps with PeekMessageW. Null removes it.
+using WakeHook = void (*)();
+PLATCXXAPI void SetWakeHook(WakeHook hook);
+
+// Milliseconds until the calling thread's next timer is due on the
+// platform clock: 0 when one is due now, INFINITE when it has none.
+PLATCXXAPI DWORD NextTimerDelay();
+
+// A counter that moves on whenever something was drawn on the screen (and
+// when it is set up again), so a host redraws only after a change.
+PLATCXXAPI uint64_t ScreenGeneration();
+
+// The screen's own pixel rows and the generation they belong to.
+struct ScreenPixels {
+  const uint8_t *top = nullptr;  // first byte of the top row
+  ptrdiff_t pitch = 0;           // bytes from one row to the next
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;  // 16: RGB565, little-endian
+  uint64_t generation = 0;
+};
+// Calls 'read' with the screen's pixels, without copying them; nothing is
+// drawn while it runs. 'read' must not call the platform.
+PLATCXXAPI void ReadScreenPixels(const std::function<void(const ScreenPixels &)> &read);
 
 // Recorded requests that a real device would have acted on.
 struct MessageBoxRecord {

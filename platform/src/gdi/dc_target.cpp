@@ -59,6 +59,7 @@ bool DcAccess::Resolve(HDC dc, const Query &q, DrawTarget *t) {
       t->clip.Intersect(screen);
     }
     if (d->extraClip) t->clip.Intersect(*d->extraClip);
+    MarkScreenDrawn();
   }
   if (d->clipRegion) {
     RectSet r = *d->clipRegion;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/bridge.h"
+#include "core/host_wake.h"
 #include "gdi/gdi_objects.h"
 
 namespace plat::gdi {
@@ -14,6 +15,7 @@ constexpr int kMaxScreenSide = 16384;
 struct Screen {
   std::vector<uint8_t> pixels;
   Surface surface;
+  uint64_t generation = 0;
 };
 
 // Lives until exit: window DCs may draw during static destruction.
@@ -43,8 +45,16 @@ bool ResizeScreen(int width, int height, int bitsPerPixel) {
   s.surface.height = height;
   s.surface.format = format;
   s.surface.palette = nullptr;
+  MarkScreenDrawn();
   return true;
 }
+
+void MarkScreenDrawn() {
+  ++Storage().generation;
+  WakeHost();
+}
+
+uint64_t ScreenGeneration() { return Storage().generation; }
 
 }  // namespace plat::gdi
 

@@ -12,4 +12,12 @@ const Surface &ScreenSurface();
 // 16, 24 or 32 or a size that is not positive or too large.
 bool ResizeScreen(int width, int height, int bitsPerPixel);
 
+// Both require GdiMutex. The screen's generation counts the drawing calls
+// that targeted it (and every resize), so a host can tell whether the
+// screen changed since it last looked. A call that only reads the screen
+// (GetPixel) counts too: a spare redraw costs less than a missed one.
+// Marking also wakes the host (core/host_wake.h).
+void MarkScreenDrawn();
+uint64_t ScreenGeneration();
+
 }  // namespace plat::gdi

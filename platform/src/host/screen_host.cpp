@@ -88,6 +88,25 @@ std::vector<uint8_t> ReadScreenRgb() {
   return rgb;
 }
 
+uint64_t ScreenGeneration() {
+  Lock lock(GdiMutex());
+  return plat::gdi::ScreenGeneration();
+}
+
+void ReadScreenPixels(const std::function<void(const ScreenPixels &)> &read) {
+  if (!read) return;
+  Lock lock(GdiMutex());
+  const plat::gdi::Surface &s = plat::gdi::ScreenSurface();
+  ScreenPixels pixels;
+  pixels.top = s.top;
+  pixels.pitch = s.pitch;
+  pixels.width = s.width;
+  pixels.height = s.height;
+  pixels.bitsPerPixel = s.format.bpp;
+  pixels.generation = plat::gdi::ScreenGeneration();
+  read(pixels);
+}
+
 bool SaveRgbPng(const std::string &posixPath, int width, int height, const uint8_t *rgb) {
   if (width <= 0 || height <= 0 || !rgb) return false;
   FILE *f = std::fopen(posixPath.c_str(), "wb");

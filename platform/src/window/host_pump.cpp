@@ -1,6 +1,7 @@
 // The host API's window calls: host windows, pumping until idle or until a
-// condition holds, running the manual clock, and reading what the window
-// system recorded.
+// condition holds, running the manual clock, the next timer's delay for
+// hosts with their own event loop, and reading what the window system
+// recorded.
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -110,6 +111,16 @@ void RunFor(DWORD milliseconds) {
     plat::clock::Advance(std::min(next, end) - now);
     PumpUntilIdle(kRunForStepBoundMs);
   }
+}
+
+DWORD NextTimerDelay() {
+  std::lock_guard<std::mutex> lock(S().mutex);
+  const uint64_t due = NextTimerDueLocked(CurrentThreadId());
+  if (due == UINT64_MAX) return INFINITE;
+  const uint64_t now = plat::clock::NowMs();
+  if (due <= now) return 0;
+  // INFINITE is reserved for "no timer".
+  return static_cast<DWORD>(std::min<uint64_t>(due - now, INFINITE - 1));
 }
 
 std::u16string WindowText(HWND wnd) {

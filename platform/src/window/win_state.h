@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/host_wake.h"
 #include "core/rect_set.h"
 #include "plat/host.h"
 #include "plat/window.h"
@@ -99,9 +100,28 @@ struct StylusEvent {
   uint64_t time = 0;
 };
 
+// The condition every wait of the window system waits on. Each
+// notification also wakes the host through its wake hook, so a host that
+// waits in its own event loop hears of the same changes.
+class ChangeSignal {
+ public:
+  void notify_all() {
+    cv_.notify_all();
+    plat::WakeHost();
+  }
+  void wait(std::unique_lock<std::mutex> &lock) { cv_.wait(lock); }
+  template <class TimePoint>
+  std::cv_status wait_until(std::unique_lock<std::mutex> &lock, const TimePoint &until) {
+    return cv_.wait_until(lock, until);
+  }
+
+ private:
+  std::condition_variable cv_;
+};
+
 struct State {
   std::mutex mutex;
-  std::condition_variable changed;
+  ChangeSignal changed;
 
   std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows;
   uintptr_t nextWindow = 0;
