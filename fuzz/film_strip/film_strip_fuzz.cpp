@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "formats/image_file.h"
+#include "zr/jpeg_colour.h"
 #include "formats/ycbcr_convert.h"
 #include "plat/host.h"
 
@@ -51,7 +52,11 @@ void Strip(const uint8_t *data, size_t size) {
 void Planes(const uint8_t *data, size_t size) {
   if (size < 4) return;
   const int type = data[0], w = 1 + data[1] % 64, h = 1 + data[2] % 64, pad = data[3] % 4;
-  const bool halfW = type == 1 || type == 3, halfH = type == 2 || type == 3;
+  // Any colour type, known or not; the known luma and chroma layouts
+  // convert, every other one is refused.
+  const ZrJpegLayout layout = JpegLayoutOf(type);
+  const bool convertible = layout.known && !layout.colourPlanes;
+  const bool halfW = convertible && layout.divX == 2, halfH = convertible && layout.divY == 2;
   const int cw = halfW ? (w + 1) / 2 : w, ch = halfH ? (h + 1) / 2 : h;
   const size_t lumaBytes = size_t(w + pad) * h, chromaBytes = size_t(cw + pad) * ch;
   // Planes of exactly their size, so that a read past one is caught.
@@ -68,7 +73,7 @@ void Planes(const uint8_t *data, size_t size) {
   const uint64_t row = (uint64_t(w) * 3 + 3) & ~uint64_t(3);
   std::vector<uint8_t> out(row * uint64_t(h));
   const bool converted = YCbCrPlanesToBgr(planes, w, h, out.data(), row);
-  if (converted != (type >= 0 && type <= 3)) __builtin_trap();
+  if (converted != convertible) __builtin_trap();
 }
 
 }  // namespace

@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <string>
 
-#include "component.h"
+#include "component_loader.h"
 #include "desktop_window.h"
 #include "event_loop.h"
 #include "options.h"
 #include "picture_list.h"
 #include "plat/host.h"
 #include "viewer_session.h"
+#include "x11_errors.h"
 
 namespace {
 
@@ -38,14 +39,17 @@ int Show(const lxshow::Options &o, const lxshow::PictureList &list) {
   // Nearest-pixel magnification, and the desktop's screen saver left alone.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  lxshow::PassOverStaleWakeUps();
   SdlVideo video;
   if (!video.ok) return Fail(std::string("no display to show a window on: ") + SDL_GetError());
   if (!plathost::InitScreen(o.width, o.height, 16))
     return Fail("cannot make a " + std::to_string(o.width) + "x" + std::to_string(o.height) + " screen");
 
   std::string error;
-  lxshow::Component component;
-  if (!component.Load(lxshow::ExecutableFolder(), &error)) return Fail(error);
+  lxhost::Component component;
+  const std::string folder = lxhost::ExecutableFolder();
+  if (!component.Load(folder, &error)) return Fail(error);
+  lxhost::PinCodecPlugins(folder);
   lxshow::DesktopWindow window;
   if (!window.Open(o.width, o.height, o.scale, o.fullscreen, &error)) return Fail(error);
 

@@ -2,58 +2,15 @@
 
 #include <cstdio>
 
+#include "plat/platform.h"
+#include "result_words.h"
+
 namespace lxshow {
-namespace {
-
-// The component's result codes (viewer/include/lxviewer/lxviewer.h).
-constexpr uint32_t kNothing = 0x80000001u;
-constexpr uint32_t kCannotOpen = 0x80000003u;
-constexpr uint32_t kUnsupported = 0x80000005u;
-constexpr uint32_t kAlloc = 0x80000006u;
-constexpr uint32_t kNoView = 0x80000007u;
-constexpr uint32_t kNoCodec = 0x80000008u;
-constexpr uint32_t kKind = 0x80000009u;
-constexpr uint32_t kBusy = 0x8000000Au;
-constexpr uint32_t kMemory = 5119u;
-constexpr uint32_t kOutOfMemory = 0x8007000Eu;
-constexpr uint32_t kFail = 0xFFFFFFFFu;
-
-void AppendUtf8(char32_t c, std::string *out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-}  // namespace
 
 std::string ReasonOf(uint32_t result) {
-  switch (result) {
-    case 0: return "shown";
-    case kNothing: return "nothing to show";
-    case kCannotOpen: return "the file cannot be opened";
-    case kUnsupported: return "not a picture the viewer can read";
-    case kAlloc: return "out of memory";
-    case kNoView: return "no view to show it in";
-    case kNoCodec: return "the decoder for this format is missing";
-    case kKind: return "a kind of picture the viewer does not support";
-    case kBusy: return "the viewer is busy";
-    case kMemory:
-    case kOutOfMemory: return "too large for the free memory";
-    case kFail: return "the file is damaged or cannot be read";
-    default: break;
-  }
+  if (result == 0) return "shown";
+  std::string words = lxhost::ResultWords(result);
+  if (!words.empty()) return words;
   char text[40];
   std::snprintf(text, sizeof text, "error 0x%08X", result);
   return text;
@@ -91,18 +48,12 @@ std::string ComposeTitle(const TitleState &s) {
 }
 
 std::string Utf8Of(const std::u16string &text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(c, &out);
-  }
+  // The platform's UTF-8 conversion: a lone surrogate becomes U+FFFD.
+  if (text.empty()) return std::string();
+  const int length = static_cast<int>(text.size());
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), bytes, nullptr, nullptr);
   return out;
 }
 

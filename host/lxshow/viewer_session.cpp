@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "component.h"
 #include "picture_list.h"
 #include "plat/host.h"
 #include "thumb_strip.h"
@@ -50,7 +49,7 @@ void FillBlack(HDC dc, const RECT &rc) {
 ViewerSession::ViewerSession(const LxViewerApi &api, std::vector<std::string> paths, const Settings &settings)
     : api_(api), paths_(std::move(paths)), settings_(settings), effect_(settings.effect) {
   devicePaths_.reserve(paths_.size());
-  for (const std::string &p : paths_) devicePaths_.push_back(DevicePathOf(p));
+  for (const std::string &p : paths_) devicePaths_.push_back(plathost::ToDevicePath(p));
 }
 
 ViewerSession::~ViewerSession() {

@@ -14,29 +14,11 @@ namespace lxview {
 
 namespace fs = std::filesystem;
 
-std::string ExecutableFolder() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return ".";
-  return exe.parent_path().string();
-}
-
-Component::~Component() {
-  if (module_) FreeLibrary(module_);
-}
-
 bool Component::Load() {
-  const std::u16string path = plathost::ToDevicePath(ExecutableFolder() + "/lxviewer.dll");
-  module_ = LoadLibraryW(path.c_str());
-  if (!module_) {
-    std::fprintf(stderr, "lxview: cannot load the component from %s\n", ExecutableFolder().c_str());
-    return false;
-  }
-  if (!api_.Resolve(module_)) {
-    std::fprintf(stderr, "lxview: the component lacks an entry point\n");
-    return false;
-  }
-  return true;
+  std::string error;
+  if (lxhost::Component::Load(ExecutableFolder(), &error)) return true;
+  std::fprintf(stderr, "lxview: %s\n", error.c_str());
+  return false;
 }
 
 PlatformSetup::~PlatformSetup() {

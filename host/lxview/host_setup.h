@@ -5,31 +5,19 @@
 #include <cstdint>
 #include <string>
 
+#include "component_loader.h"
 #include "lxviewer/lxviewer.h"
 
 namespace lxview {
 
-// The component, loaded with LoadLibraryW and resolved; freed on
-// destruction.
-class Component {
+// The component, loaded from the folder of this executable with the
+// hosts' shared loader; a failure is told on standard error.
+class Component : public lxhost::Component {
  public:
-  Component() = default;
-  ~Component();
-  Component(const Component &) = delete;
-  Component &operator=(const Component &) = delete;
-
-  // Loads "<folder of this executable>\lxviewer.dll". False with a message
-  // on standard error when it or one of its entry points is missing.
   bool Load();
-  const LxViewerApi &api() const { return api_; }
-
- private:
-  HMODULE module_ = nullptr;
-  LxViewerApi api_;
 };
 
-// The folder of this executable as a POSIX path.
-std::string ExecutableFolder();
+using lxhost::ExecutableFolder;
 
 // Screen, manual clock, simulated memory, the registry's settings file and
 // the executable path the process reports, set up before the component is

@@ -6,25 +6,13 @@
 #include <filesystem>
 
 #include "lxviewer/lxviewer.h"
+#include "result_words.h"
 
 namespace lxview {
 
 std::string ResultText(uint32_t code) {
-  switch (code) {
-    case LX_OK: return "no failure";
-    case LX_E_NOTHING: return "the component has nothing to act on (no view, no picture, or an extension it does not read)";
-    case LX_E_CANNOT_OPEN: return "the file cannot be opened";
-    case LX_E_UNSUPPORTED: return "not a picture the component reads (an unsupported format or a damaged file)";
-    case LX_E_ALLOC: return "out of memory for the component's objects";
-    case LX_E_NO_VIEW: return "there is no view window";
-    case LX_E_NO_CODEC: return "no codec plugin for this format, or the codec refused the file";
-    case LX_E_KIND: return "a kind of picture the component does not show";
-    case LX_E_BUSY: return "the picture is still loading, or nothing is decoded";
-    case LX_E_MEMORY:
-    case LX_E_OUTOFMEMORY: return "not enough memory for the picture";
-    case LX_E_FAIL: return "the picture could not be read (damaged or cut short)";
-    default: return "the component reported a failure";
-  }
+  const std::string words = lxhost::ResultWords(code);
+  return words.empty() ? "the component reported a failure" : words;
 }
 
 std::string FileProblem(const std::string &path) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
-#include "component.h"
+#include "component_loader.h"
 #include "image.h"
 #include "jpeg_writer.h"
 #include "plat/host.h"
@@ -34,9 +34,10 @@ class SessionTest : public ::testing::Test {
     plathost::SetManualClock(true);
     // Pose as an executable of build/bin, where the plugins are.
     plathost::SetModulePath(plathost::ToDevicePath(std::string(LX_BIN_DIR) + "/lxshow"));
-    component_ = new Component;
+    component_ = new lxhost::Component;
     std::string error;
     ASSERT_TRUE(component_->Load(LX_BIN_DIR, &error)) << error;
+    lxhost::PinCodecPlugins(LX_BIN_DIR);
     folder_ = ::testing::TempDir() + "lxshow_session_" + std::to_string(getpid());
     fs::create_directories(folder_);
     ASSERT_TRUE(pictures::WriteBmp(Path("a.bmp"), pictures::Scene(640, 480)));
@@ -93,12 +94,12 @@ class SessionTest : public ::testing::Test {
   }
   bool TitleHas(const std::string &text) const { return session_->Title().find(text) != std::string::npos; }
 
-  static Component *component_;
+  static lxhost::Component *component_;
   static std::string folder_;
   std::unique_ptr<ViewerSession> session_;
 };
 
-Component *SessionTest::component_ = nullptr;
+lxhost::Component *SessionTest::component_ = nullptr;
 std::string SessionTest::folder_;
 
 // A photo stored turned (EXIF orientation 8) is shown upright, unless

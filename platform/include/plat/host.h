@@ -92,7 +92,8 @@ PLATCXXAPI std::u16string WindowText(HWND wnd);
 // after every drawing call on the screen, from whichever thread made the
 // change and possibly with the platform's locks held. It must return at
 // once and call nothing of the platform: a host posts an event to its own
-// loop, which then pumps with PeekMessageW. Null removes it.
+// loop, which then pumps with PeekMessageW. Null removes it. When
+// SetWakeHook returns, no thread is still running the previous hook.
 using WakeHook = void (*)();
 PLATCXXAPI void SetWakeHook(WakeHook hook);
 

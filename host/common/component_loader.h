@@ -1,16 +1,18 @@
-// Setting the platform up as a desktop host does (a screen of the chosen
-// size at 16 bits per pixel, the real clock) and loading the component from
-// the folder of this executable, as every host does.
+// Loading the component as every host does: LoadLibraryW of
+// "<folder>\lxviewer.dll" after the platform is set up (the component reads
+// its settings when it is loaded), then its exports resolved.
 #pragma once
 
 #include <string>
 
 #include "lxviewer/lxviewer.h"
 
-namespace lxshow {
+namespace lxhost {
 
-// The component, loaded with LoadLibraryW from "<folder>\lxviewer.dll" and
-// resolved; freed on destruction.
+// The folder of this executable as a POSIX path ("." when unknown).
+std::string ExecutableFolder();
+
+// The component, loaded and resolved; freed on destruction.
 class Component {
  public:
   Component() = default;
@@ -19,8 +21,7 @@ class Component {
   Component &operator=(const Component &) = delete;
 
   // False with *error set when the library or one of its entry points is
-  // missing. The codec plugins of folder/Filters are loaded too and kept
-  // for the rest of the process (see PinCodecPlugins).
+  // missing.
   bool Load(const std::string &folder, std::string *error);
   const LxViewerApi &api() const { return api_; }
 
@@ -35,13 +36,7 @@ class Component {
 // decoder's own libraries) anew. Unloading a library with thread-local
 // storage (libjpeg-turbo's) while the process goes on also confuses the
 // leak check that the sanitizer builds run at exit. The loader unmaps them
-// when the process ends.
+// when the process ends. For hosts that open many pictures.
 void PinCodecPlugins(const std::string &folder);
 
-// The folder of this executable as a POSIX path.
-std::string ExecutableFolder();
-
-// A POSIX path in the device's style, as the component takes it.
-std::u16string DevicePathOf(const std::string &posixPath);
-
-}  // namespace lxshow
+}  // namespace lxhost

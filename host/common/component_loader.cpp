@@ -1,27 +1,26 @@
-#include "component.h"
+#include "component_loader.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "plat/host.h"
 
-namespace lxshow {
+namespace lxhost {
+
+namespace fs = std::filesystem;
 
 std::string ExecutableFolder() {
   std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? std::string(".") : exe.parent_path().string();
 }
-
-std::u16string DevicePathOf(const std::string &posixPath) { return plathost::ToDevicePath(posixPath); }
 
 Component::~Component() {
   if (module_) FreeLibrary(module_);
 }
 
 bool Component::Load(const std::string &folder, std::string *error) {
-  const std::u16string path = plathost::ToDevicePath(folder + "/lxviewer.dll");
-  module_ = plathost::LoadComponent(path);
+  module_ = plathost::LoadComponent(plathost::ToDevicePath(folder + "/lxviewer.dll"));
   if (!module_) {
     *error = "cannot load the component from " + folder;
     return false;
@@ -30,12 +29,10 @@ bool Component::Load(const std::string &folder, std::string *error) {
     *error = "the component in " + folder + " lacks an entry point";
     return false;
   }
-  PinCodecPlugins(folder);
   return true;
 }
 
 void PinCodecPlugins(const std::string &folder) {
-  namespace fs = std::filesystem;
   std::error_code ec;
   fs::directory_iterator it(fs::path(folder) / "Filters", ec), end;
   for (; !ec && it != end; it.increment(ec)) {
@@ -48,4 +45,4 @@ void PinCodecPlugins(const std::string &folder) {
   }
 }
 
-}  // namespace lxshow
+}  // namespace lxhost
