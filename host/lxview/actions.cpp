@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "plat/host.h"
-#include "recorder.h"
 
 namespace lxview {
 namespace {
@@ -69,14 +68,6 @@ bool ActionRunner::Run(const std::vector<Action> &actions) {
   return true;
 }
 
-void ActionRunner::RunClock(DWORD milliseconds) {
-  if (recorder_) {
-    recorder_->RunFor(milliseconds);
-  } else {
-    plathost::RunFor(milliseconds);
-  }
-}
-
 bool ActionRunner::PressButton(int id) {
   HWND button = GetDlgItem(view_, id);
   const char *problem = !button                    ? "the view has no such skin button"
@@ -106,7 +97,7 @@ void ActionRunner::SpaceStylus() {
   if (!hadDown_) return;
   const DWORD elapsed = GetTickCount() - lastDown_;
   const DWORD needed = GetDoubleClickTime() + 1;
-  if (elapsed < needed) plathost::AdvanceClock(needed - elapsed);
+  if (elapsed < needed) clock_.Jump(needed - elapsed);
 }
 
 void ActionRunner::NoteDown() {
@@ -165,11 +156,11 @@ bool ActionRunner::RunOne(const Action &action) {
       plathost::StylusDown(action.a, action.b);
       NoteDown();
       Settle();
-      RunClock(static_cast<DWORD>(action.c));
+      clock_.Run(static_cast<DWORD>(action.c));
       plathost::StylusUp(action.a, action.b);
       break;
     case Action::kWait:
-      RunClock(static_cast<DWORD>(action.a));
+      clock_.Run(static_cast<DWORD>(action.a));
       break;
     case Action::kButton:
       return PressButton(action.a);

@@ -4,20 +4,20 @@
 #include <vector>
 
 #include "args.h"
+#include "clock_runner.h"
 #include "lxviewer/lxviewer.h"
 
 namespace lxview {
 
-class Recorder;
-
 // Runs each action and lets the view settle after it (no load, no frame
 // step, no paint pending). Stylus actions are spaced on the clock so that
-// consecutive taps never make a double click. With a recorder, the clock
-// that wait and hold run is recorded.
+// consecutive taps never make a double click. The clock moves only
+// through `clock` (wait, hold and the spacing), which records the screen
+// when asked to.
 class ActionRunner {
  public:
-  ActionRunner(const LxViewerApi &api, LXHANDLE handle, HWND view, Recorder *recorder = nullptr)
-      : api_(api), handle_(handle), view_(view), recorder_(recorder) {}
+  ActionRunner(const LxViewerApi &api, LXHANDLE handle, HWND view, ClockRunner &clock)
+      : api_(api), handle_(handle), view_(view), clock_(clock) {}
   // False when an action failed (a skin button that is missing or
   // hidden), with a line on standard error; the actions after it are not
   // run.
@@ -27,8 +27,6 @@ class ActionRunner {
   bool RunOne(const Action &action);
   // Presses and releases the view's skin button of the command id.
   bool PressButton(int id);
-  // Runs the manual clock, through the recorder when there is one.
-  void RunClock(DWORD milliseconds);
   // Advances the clock past the double-click time of the last stylus down.
   void SpaceStylus();
   void NoteDown();
@@ -37,7 +35,7 @@ class ActionRunner {
   const LxViewerApi &api_;
   LXHANDLE handle_;
   HWND view_;
-  Recorder *recorder_;
+  ClockRunner &clock_;
   bool hadDown_ = false;
   DWORD lastDown_ = 0;
 };

@@ -42,8 +42,14 @@ const OptionSpec kOptions[] = {
     {"out", kOptOut, "FILE", "the PNG to write; - writes it to standard output (the fields then go to standard error)"},
     {"band-shot", kOptBandShot, "N:FILE",
      "also save the screen as it is when the Nth band of the picture has arrived (repeatable)"},
-    {"record", kOptRecord, "DIR", "save the screen as DIR/tNNNNNNN.png while wait and hold run the clock"},
+    {"record", kOptRecord, "DIR",
+     "save the screen as DIR/tNNNNNNN.png every --step ms of the manual clock (from the start, while the clock runs)"},
+    {"animation", kOptAnimation, "FILE", "save the same screens as one animated PNG"},
     {"step", kOptStep, "MS", "manual time between recorded screens (default 10)"},
+    {"open", kOptOpen, "FILE", "open FILE as the host's own picture first and wait for its load"},
+    {"first", kOptFirst, "I", "the index of the first picture (default 0)"},
+    {"effect", kOptEffect, "N", "the transition: 0 none (effects: wipe down), 1 random, 2 to 12 (default 0)"},
+    {"interval", kOptInterval, "MS", "zrLxSetSliderTime before the start (default: the component's 4000 ms)"},
     {"orient", kOptOrient, nullptr, "photos shown upright by their EXIF or TIFF orientation (default: as stored)"},
 };
 
@@ -133,6 +139,11 @@ bool Store(int id, const std::string &value, Options *o, std::string *error) {
     case kOptDo: ok = ParseActions(value, &o->actions, error); break;
     case kOptRecord: ok = !(o->record = value).empty(); break;
     case kOptStep: ok = ParseInt(value, &o->step) && o->step >= 1; break;
+    case kOptAnimation: o->animation = value; break;
+    case kOptOpen: o->open = value; break;
+    case kOptFirst: ok = ParseInt(value, &o->first); break;
+    case kOptEffect: ok = ParseInt(value, &o->effect); break;
+    case kOptInterval: ok = o->haveInterval = ParseInt(value, &o->interval); break;
     case kOptBandShot: {
       BandShot shot;
       ok = ParseBandShot(value, &shot);
@@ -152,11 +163,19 @@ const std::vector<CommandSpec> &Commands() {
       {"view", "FILE [--do ACTIONS] --out SHOT.png",
        "open FILE in a view, run ACTIONS and save the screen",
        {kOptSize, kOptView, kOptColour, kOptMemory, kOptSkin, kOptRegistry, kOptDo, kOptOut, kOptBandShot, kOptRecord,
-        kOptStep, kOptOrient}},
+        kOptAnimation, kOptStep, kOptOrient}},
       {"thumb", "FILE --size WxH --out THUMB.png", "save the thumbnail the component makes of FILE",
        {kOptSize, kOptMemory, kOptSkin, kOptRegistry, kOptOut, kOptOrient}},
       {"info", "FILE", "print the picture size the component reports for FILE",
        {kOptMemory, kOptSkin, kOptRegistry, kOptOrient}},
+      {"slideshow", "FILE... [--do ACTIONS] --out SHOT.png",
+       "run a slideshow of the FILEs in a view, run ACTIONS and save the screen",
+       {kOptSize, kOptView, kOptColour, kOptMemory, kOptSkin, kOptRegistry, kOptOpen, kOptFirst, kOptEffect,
+        kOptInterval, kOptDo, kOptRecord, kOptAnimation, kOptStep, kOptOut, kOptOrient}},
+      {"effects", "A B [--do ACTIONS] --out SHOT.png",
+       "run the transition demonstration with pictures A and B, run ACTIONS and save the screen",
+       {kOptSize, kOptMemory, kOptSkin, kOptRegistry, kOptEffect, kOptDo, kOptRecord, kOptAnimation, kOptStep,
+        kOptOut, kOptOrient}},
   };
   return commands;
 }

@@ -56,8 +56,17 @@ struct Options {
   std::string out;  // "-": standard output
   std::vector<Action> actions;
   std::vector<BandShot> bandShots;
-  std::string record;  // --record DIR: frames while the clock runs
-  int step = 10;       // --step MS between recorded frames
+  // slideshow and effects
+  std::string open;  // slideshow --open: the host's own picture first
+  int first = 0;
+  int effect = 0;
+  bool haveInterval = false;
+  int interval = 0;
+  // --record DIR, --animation FILE, --step MS (view, slideshow, effects):
+  // the screens while the clock runs
+  std::string record;
+  std::string animation;
+  int step = 10;
   // --orient (every command): photos shown upright by their EXIF or TIFF
   // orientation (lxHostSetOrientation); default as stored.
   bool orient = false;
@@ -84,6 +93,11 @@ enum OptionId {
   kOptBandShot,
   kOptRecord,
   kOptStep,
+  kOptOpen,
+  kOptFirst,
+  kOptEffect,
+  kOptInterval,
+  kOptAnimation,
   kOptOrient,
 };
 const std::vector<CommandSpec> &Commands();

@@ -14,5 +14,7 @@ constexpr int kExitUsage = 2;
 int RunView(const Options &options);
 int RunThumb(const Options &options);
 int RunInfo(const Options &options);
+int RunSlideshow(const Options &options);
+int RunEffects(const Options &options);
 
 }  // namespace lxview

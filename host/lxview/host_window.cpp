@@ -53,6 +53,10 @@ LRESULT HostProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       events.lastLoadResult = static_cast<uint32_t>(lp);
       loading = false;
       return 0;
+    case WM_VIEW_SLIDESHOWSTOP:
+      ++events.slideshowStops;
+      events.lastStopPath = wp ? reinterpret_cast<const char16_t *>(wp) : u"";
+      return 0;
     default:
       return DefWindowProcW(wnd, msg, wp, lp);
   }
@@ -66,6 +70,17 @@ HWND CreateRecordingHostWindow(int width, int height) {
 }
 
 const HostEvents &Events() { return events; }
+
+std::string HostText(HWND host) {
+  // The platform's UTF-8 conversion: a lone surrogate becomes U+FFFD.
+  const std::u16string text = plathost::WindowText(host);
+  if (text.empty()) return std::string();
+  const int length = static_cast<int>(text.size());
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
 
 void ShootBands(HWND view, std::vector<BandShot> list) {
   shotView = view;

@@ -19,11 +19,17 @@ struct HostEvents {
   // WM_PHOTO_REDRAW messages received while a load ran (from its start to
   // its end): one per band of a band-wise JPEG load.
   int bands = 0;
+  // WM_VIEW_SLIDESHOWSTOP: how many, and the path the last one carried.
+  int slideshowStops = 0;
+  std::u16string lastStopPath;
 };
 
 // A top-level window of the given size at the screen's origin.
 HWND CreateRecordingHostWindow(int width, int height);
 const HostEvents &Events();
+// The host window's text (the drag readout) in UTF-8; empty when it has
+// none.
+std::string HostText(HWND host);
 
 // Screens to save while the next load runs: when the view forwards the
 // shot's band, the view is painted at once and the screen written to the

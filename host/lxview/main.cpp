@@ -18,6 +18,8 @@ const Runner kRunners[] = {
     {"view", lxview::RunView},
     {"thumb", lxview::RunThumb},
     {"info", lxview::RunInfo},
+    {"slideshow", lxview::RunSlideshow},
+    {"effects", lxview::RunEffects},
 };
 
 }  // namespace

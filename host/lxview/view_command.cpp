@@ -1,40 +1,22 @@
-// lxview view FILE [options] [--do ACTIONS] --out SHOT.png
+// lxview view FILE [options] [--do ACTIONS] [--record DIR] [--animation FILE]
+//   [--step MS] --out SHOT.png
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "actions.h"
+#include "clock_runner.h"
 #include "commands.h"
 #include "host_setup.h"
 #include "host_window.h"
 #include "output.h"
 #include "plat/host.h"
-#include "recorder.h"
 #include "result_text.h"
 
 namespace lxview {
 
 // How long lxview waits for a load to end, in real time.
 constexpr DWORD kLoadLimitMs = 60000;
-
-// The host window's text (the drag readout) in UTF-8; empty when it has
-// none.
-static std::string HostText(HWND host) {
-  std::string text;
-  for (char16_t c : plathost::WindowText(host)) {
-    if (c < 0x80) {
-      text.push_back(char(c));
-    } else if (c < 0x800) {
-      text.push_back(char(0xC0 | (c >> 6)));
-      text.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-      text.push_back(char(0xE0 | (c >> 12)));
-      text.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      text.push_back(char(0x80 | (c & 0x3F)));
-    }
-  }
-  return text;
-}
 
 int RunView(const Options &o) {
   if (o.files.size() != 1 || o.out.empty()) {
@@ -48,9 +30,9 @@ int RunView(const Options &o) {
   }
   PlatformSetup platform;
   if (!platform.Init(o.width, o.height, o.memory, o.skin, o.registry)) return kExitFailure;
-  // Recorded frames are named by the manual time since here.
-  Recorder recorder(o.record, static_cast<DWORD>(o.step), GetTickCount());
-  if (!o.record.empty() && !recorder.Prepare()) return kExitFailure;
+  // Recorded screens are named by the manual time since here.
+  ClockRunner clock(Recording{o.record, o.animation, o.step});
+  if (!clock.Begin()) return kExitFailure;
   Component component;
   if (!component.Load()) return kExitFailure;
   const LxViewerApi &api = component.api();
@@ -93,7 +75,9 @@ int RunView(const Options &o) {
   ShootBands(nullptr, {});
   Settle();
 
-  const bool acted = ActionRunner(api, handle, view, o.record.empty() ? nullptr : &recorder).Run(o.actions);
+  clock.Record();
+  const bool acted = ActionRunner(api, handle, view, clock).Run(o.actions);
+  const bool recorded = clock.Finish();
 
   const bool saved = WritePng(o.out, [](const std::string &p) { return plathost::SaveScreenPng(p); });
 
@@ -109,8 +93,7 @@ int RunView(const Options &o) {
 
   api.UnInit(handle);
   DestroyWindow(host);
-  return result == LX_OK && saved && acted && FailedBandShots() == 0 && recorder.Failures() == 0 ? kExitOk
-                                                                                                 : kExitFailure;
+  return result == LX_OK && saved && acted && recorded && FailedBandShots() == 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace lxview

@@ -138,6 +138,26 @@ TEST(LxviewArgs, CommandLines) {
   EXPECT_EQ(eq.bandShots[1].band, 5);
   EXPECT_EQ(eq.bandShots[1].path, "b.png");
 
+  // The slideshow's and the recording's options.
+  Options show;
+  ASSERT_EQ(Parse({"slideshow", "a.bmp", "b.jpg", "--open", "h.gif", "--first=1", "--effect", "12", "--interval", "0",
+                   "--record", "frames", "--animation", "a.png", "--step", "250", "--out", "s.png"},
+                  &show, &error),
+            Parsed::kRun)
+      << error;
+  EXPECT_EQ(show.files, (std::vector<std::string>{"a.bmp", "b.jpg"}));
+  EXPECT_EQ(show.open, "h.gif");
+  EXPECT_EQ(show.first, 1);
+  EXPECT_EQ(show.effect, 12);
+  EXPECT_TRUE(show.haveInterval);
+  EXPECT_EQ(show.interval, 0);
+  EXPECT_EQ(show.record, "frames");
+  EXPECT_EQ(show.animation, "a.png");
+  EXPECT_EQ(show.step, 250);
+  Options plain;
+  ASSERT_EQ(Parse({"effects", "a.bmp", "b.bmp", "--out", "e.png"}, &plain, &error), Parsed::kRun) << error;
+  EXPECT_FALSE(plain.haveInterval);
+  EXPECT_EQ(plain.step, 10);
   Options recorded;
   ASSERT_EQ(Parse({"view", "p.bmp", "--record", "frames", "--step=250", "--out", "p.png"}, &recorded, &error),
             Parsed::kRun)
@@ -147,6 +167,10 @@ TEST(LxviewArgs, CommandLines) {
 
   for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
            {},
+           {"effects", "a.bmp", "b.bmp", "--open", "c.bmp"},
+           {"effects", "a.bmp", "b.bmp", "--interval", "100"},
+           {"slideshow", "a.bmp", "--step", "0"},
+           {"slideshow", "a.bmp", "--first", "one"},
            {"show", "a.bmp"},
            {"--size", "1x1", "view", "a.bmp"},
            {"view", "a.bmp", "--out"},

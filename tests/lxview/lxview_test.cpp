@@ -199,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "result=0x00000000 width=640 height=480 zoom=56 x=0 y=0 bands=0", nullptr},
         FieldCase{"usage_missing_skin", "view @EXAMPLE --skin /nonexistent/skin --out @OUT", 2, "", nullptr},
         FieldCase{"usage_thumb_size", "thumb @EXAMPLE --out @OUT", 2, "", nullptr},
-        FieldCase{"usage_slideshow", "slideshow @EXAMPLE --out @OUT", 2, "", nullptr}),
+        FieldCase{"usage_slideshow", "slideshow --out @OUT", 2, "", nullptr},
+        FieldCase{"usage_effects_one_file", "effects @EXAMPLE --out @OUT", 2, "", nullptr},
+        FieldCase{"slideshow", "slideshow @EXAMPLE --out @OUT", 0, "result=0x00000000 stopped=0", nullptr}),
     [](const ::testing::TestParamInfo<FieldCase> &info) { return std::string(info.param.name); });
 
 // Drags of the example zoomed in twice (source origin (133, 51); the

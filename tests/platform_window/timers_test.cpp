@@ -34,6 +34,26 @@ TEST_F(TimersTest, TimersFireInDueOrderAtTheirDueTimes) {
   EXPECT_EQ(GetTickCount() - start, 150u);
 }
 
+// A handler that sleeps moves the manual clock past other timers' due
+// times; RunForUntil hands control back right after it, before they fire.
+TEST_F(TimersTest, RunForUntilStopsAfterTheMessageThatMovedTheClock) {
+  HWND wnd = Top(0, 0, 10, 10);
+  Pump();
+  Log().Clear();
+  const DWORD start = GetTickCount();
+  SetTimer(wnd, 1, 10, [](HWND w, UINT, UINT_PTR id, DWORD) {
+    KillTimer(w, id);
+    Sleep(100);
+  });
+  SetTimer(wnd, 2, 50, nullptr);
+  EXPECT_FALSE(plathost::RunForUntil(200, [&] { return GetTickCount() - start > 60; }));
+  EXPECT_EQ(GetTickCount() - start, 110u);
+  EXPECT_TRUE(Log().Of(wnd, WM_TIMER).empty());  // timer 2 is due but has not run
+  EXPECT_TRUE(plathost::RunForUntil(0, [&] { return GetTickCount() - start > 1000; }));
+  std::vector<std::pair<DWORD, UINT_PTR>> expected = {{110, 2}};
+  EXPECT_EQ(Fired(wnd, start), expected);
+}
+
 TEST_F(TimersTest, SameIdReplacesTheTimer) {
   HWND wnd = Top(0, 0, 10, 10);
   DWORD start = GetTickCount();

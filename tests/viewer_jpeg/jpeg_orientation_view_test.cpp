@@ -1,13 +1,15 @@
 // lxHostSetOrientation through the exports, on the real plugin: a handle
 // told to honour orientation opens, sizes, thumbnails and describes photos
-// upright from then on; the photo already open keeps how it was opened;
-// and rotation counts from the upright picture.
+// upright from then on, the slideshow's too; the photo already open keeps
+// how it was opened; and rotation counts from the upright picture.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../viewer_api/viewer_fixture.h"
+#include "api/viewer_handle.h"
 #include "jpeg_writer.h"
+#include "view/photo_view.h"
 
 namespace {
 
@@ -81,6 +83,29 @@ TEST_F(OrientationExports, OnFromTheNextOpenOffAgainLikewise) {
   PhotoSize(&w, &h);
   EXPECT_EQ(w, 64);
   EXPECT_EQ(h, 48);
+}
+
+// The view makes the slideshow's photos itself: they follow the handle.
+TEST_F(OrientationExports, TheSlideshowsPhotosFollowTheHandle) {
+  MakeView(kBackground);
+  CWndPhotoView *view = static_cast<CViewerHandle *>(handle_)->View();
+  LPCWSTR list[] = {file_.c_str()};
+  for (int honour : {1, 0}) {
+    SCOPED_TRACE(honour ? "honoured" : "as stored");
+    EXPECT_EQ(lxHostSetOrientation(handle_, honour), LX_OK);
+    zrLxSliderShow(handle_, list, 1, 0);
+    Idle();
+    ASSERT_TRUE(view->SlideshowOn());
+    ASSERT_NE(view->SlideshowPhoto(), nullptr);
+    EXPECT_TRUE(plathost::PumpUntil([&] { return view->SlideshowPhoto()->IsReady(); }, viewer_test::kPumpLimitMs));
+    EXPECT_EQ(view->SlideshowPhoto()->GetWidth(), honour ? 48 : 64);
+    EXPECT_EQ(view->SlideshowPhoto()->GetHeight(), honour ? 64 : 48);
+    // A tap on the picture ends the slideshow.
+    Space();
+    Tap(120, 160);
+    Idle();
+    ASSERT_FALSE(view->SlideshowOn());
+  }
 }
 
 }  // namespace

@@ -37,9 +37,7 @@ LXAPI int zrLxOpenFile(LXHANDLE h, LPCWSTR path) {
 }
 
 LXAPI int zrLxSliderShow(LXHANDLE h, LPCWSTR *paths, int count, int first) {
-  CViewerHandle *handle = Live(h);
-  if (!handle || !paths || count < 1 || first < 0 || first >= count) return 0;
-  // The slideshow itself is not built yet: there is nothing to start.
+  if (CViewerHandle *handle = Live(h)) handle->StartSlideshow(paths, count, first);
   return 0;
 }
 

@@ -178,9 +178,15 @@ uint32_t CViewerHandle::GetFileInfo(LPCWSTR path, int *width, int *height) {
   return photo->GetFileInfo(path, width ? width : &ownWidth, height ? height : &ownHeight);
 }
 
+uint32_t CViewerHandle::StartSlideshow(const LPCWSTR *paths, int count, int first) {
+  if (!view_) return LX_E_NOTHING;
+  return view_->StartSlideshow(paths, count, first) ? LX_OK : LX_E_NOTHING;
+}
+
 uint32_t CViewerHandle::SetSlideshowInterval(int milliseconds) {
   if (!view_) return LX_E_NOTHING;
-  view_->SetSlideshowInterval(static_cast<DWORD>(milliseconds));
+  // A negative interval would read as some seven weeks.
+  view_->SetSlideshowInterval(milliseconds < 0 ? 0 : static_cast<DWORD>(milliseconds));
   return LX_OK;
 }
 

@@ -55,7 +55,11 @@ class CViewerHandle {
   HBITMAP GetThumbNail(LPCWSTR path, int width, int height);
   uint32_t GetFileInfo(LPCWSTR path, int *width, int *height);
 
-  // Slideshow and effect settings kept in the view; LX_E_NOTHING without one.
+  // The view's slideshow over paths from entry first: LX_OK when it runs,
+  // LX_E_NOTHING without a view or when the view refused it.
+  uint32_t StartSlideshow(const LPCWSTR *paths, int count, int first);
+  // Slideshow and effect settings kept in the view; LX_E_NOTHING without
+  // one. Intervals below 10 ms run as 10 ms.
   uint32_t SetSlideshowInterval(int milliseconds);
   uint32_t SetEffect(int effect);
 

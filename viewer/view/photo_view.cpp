@@ -2,6 +2,7 @@
 // photo objects send to the view.
 #include "view/photo_view.h"
 
+#include "effects/effect.h"
 #include "lxviewer/lxviewer.h"
 #include "view/view_link.h"
 
@@ -15,14 +16,19 @@ void ViewFrameDue(CWndPhotoView *view, CPhotoBase *photo, int delayMs) {
 
 CWndPhotoView::CWndPhotoView() {
   player_.AddTimer(kSlideshowTimer, CViewPlayer::TimerHandler::Of<&CWndPhotoView::OnSlideshowTimer>(this));
+  // A transition steps on its own callback; the table also kills its timer
+  // with the others when the window goes.
+  player_.AddTimer(kEffectTimer, CViewPlayer::TimerHandler::Of<&CWndPhotoView::OnEffectTimer>(this));
 }
 
 CWndPhotoView::~CWndPhotoView() {
-  // The slideshow photo may still be loading and sending to this window:
-  // destroy it while the window and this object can still answer, then
-  // the window.
+  // The transition draws from the slideshow photo's bitmap: it goes
+  // first. The slideshow photo may still be loading and sending to this
+  // window: destroy it while the window and this object can still answer,
+  // then the window.
+  EndTransition();
   player_.JoinFrameStep();
-  slideshowPhoto_.reset();
+  RetireSlideshowPhoto();
   if (m_hWnd) DestroyWindow();
 }
 
@@ -77,7 +83,7 @@ LRESULT CWndPhotoView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PHOTO_LOADDONE:
       return OnPhotoLoadDone(wp, lp);
     case WM_EFFECT_DONE:
-      return OnEffectDone();
+      return OnEffectDone(wp);
     case WM_VIEW_RUNTASK:
       // The task may destroy this view: nothing of it is touched after.
       if (auto *task = reinterpret_cast<ViewThreadTask *>(lp)) {
@@ -101,8 +107,11 @@ LRESULT CWndPhotoView::OnCreate(WPARAM wp, LPARAM lp) {
 }
 
 void CWndPhotoView::OnDestroy() {
+  // The transition gives back its window DC while the window still exists.
+  EndTransition();
   player_.StopAllTimers();
   player_.JoinFrameStep();
+  RetireSlideshowPhoto();
 }
 
 void CWndPhotoView::ForwardToParent(UINT msg, WPARAM wp, LPARAM lp) {
@@ -110,12 +119,33 @@ void CWndPhotoView::ForwardToParent(UINT msg, WPARAM wp, LPARAM lp) {
   if (parent) ::SendMessageW(parent, msg, wp, lp);
 }
 
+CWndPhotoView::PhotoSender CWndPhotoView::SenderOf(WPARAM photo) const {
+  const auto *sender = reinterpret_cast<const CPhotoBase *>(photo);
+  if (sender && sender == slideshowPhoto_.get()) return PhotoSender::kSlideshow;
+  if (sender && sender == retiringPhoto_) return PhotoSender::kRetiring;
+  return PhotoSender::kHost;
+}
+
+CWndPhotoView::PhotoSender CWndPhotoView::SenderOfRedraw(LPARAM rect) const {
+  // A redraw carries its reason, not its photo; every photo points it at
+  // its own redraw rectangle, which tells the photos apart.
+  const auto *changed = reinterpret_cast<const RECT *>(rect);
+  if (changed && slideshowPhoto_ && changed == &slideshowPhoto_->redrawRect) return PhotoSender::kSlideshow;
+  if (changed && retiringPhoto_ && changed == &retiringPhoto_->redrawRect) return PhotoSender::kRetiring;
+  return PhotoSender::kHost;
+}
+
+// The slideshow's own photo is never heard by the host; any other photo
+// (the host may open a file while a slideshow runs) is handled as outside
+// a slideshow, except that it does not clear the slideshow's screen.
 LRESULT CWndPhotoView::OnPhotoLoadStart(WPARAM wp, LPARAM lp) {
-  if (!slideshowOn_) ForwardToParent(WM_PHOTO_LOADSTART, wp, lp);
+  const PhotoSender sender = SenderOf(wp);
+  if (sender == PhotoSender::kRetiring) return 0;
+  if (sender == PhotoSender::kHost) ForwardToParent(WM_PHOTO_LOADSTART, wp, lp);
   player_.SetBusy();
   // A picture that arrives band by band is not drawn over what the
   // previous picture left.
-  if (photo_ && !slideshowOn_ && photo_->RowsArriveInBands()) {
+  if (sender == PhotoSender::kHost && photo_ && !slideshowOn_ && photo_->RowsArriveInBands()) {
     CWindowDC dc(this);
     FillClient(dc.m_hDC);
   }
@@ -123,9 +153,11 @@ LRESULT CWndPhotoView::OnPhotoLoadStart(WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CWndPhotoView::OnPhotoRedraw(WPARAM wp, LPARAM lp) {
-  if (!slideshowOn_) ForwardToParent(WM_PHOTO_REDRAW, wp, lp);
-  // During a transition the effect alone brings the picture on screen.
-  if (slideshowOn_ && effectIndex_ != 0 && slideshowCounter_ >= 1) return 0;
+  const PhotoSender sender = SenderOfRedraw(lp);
+  if (sender == PhotoSender::kRetiring) return 0;
+  if (sender == PhotoSender::kHost) ForwardToParent(WM_PHOTO_REDRAW, wp, lp);
+  // The effect alone brings a transition's picture on screen.
+  if (sender == PhotoSender::kSlideshow && TransitionBringsIn(slides_, slideshowOn_, effectIndex_)) return 0;
   ::InvalidateRect(m_hWnd, reinterpret_cast<const RECT *>(lp), FALSE);
   // New bands and pans leave the frame where it was; every other change
   // may move the picture, so the strips around it are painted at once.
@@ -134,26 +166,39 @@ LRESULT CWndPhotoView::OnPhotoRedraw(WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CWndPhotoView::OnPhotoLoadDone(WPARAM wp, LPARAM lp) {
-  if (!slideshowOn_) ForwardToParent(WM_PHOTO_LOADDONE, wp, lp);
+  const PhotoSender sender = SenderOf(wp);
+  if (sender == PhotoSender::kRetiring) return 0;
+  if (sender == PhotoSender::kHost) {
+    ForwardToParent(WM_PHOTO_LOADDONE, wp, lp);
+    if (lp == 0) Invalidate(FALSE);
+    player_.ClearBusy();
+    return 0;
+  }
+  // A slideshow picture that failed leaves the screen as it was; its entry
+  // is tried again on the next pass.
   if (lp != 0) {
     effectRunning_ = false;
     player_.ClearBusy();
     return 0;
   }
-  if (slideshowOn_ && effectIndex_ != 0 && slideshowCounter_ >= 1) {
+  if (TransitionBringsIn(slides_, slideshowOn_, effectIndex_)) {
     StartTransition();
   } else {
+    slides_.pictureIn = true;
     Invalidate(FALSE);
   }
-  if (slideshowOn_) ++slideshowCounter_;
+  SlideLoaded(slides_);
   player_.ClearBusy();
   return 0;
 }
 
-LRESULT CWndPhotoView::OnEffectDone() {
+LRESULT CWndPhotoView::OnEffectDone(WPARAM effect) {
+  if (!effect_ || effect != reinterpret_cast<WPARAM>(effect_.get())) return 0;
+  slides_.pictureIn = true;
   PaintBorders(nullptr);
-  // The pause after a transition blocks the window's thread, as specified.
-  Sleep(1000);
+  // The pause after a transition blocks the window's thread, as on the
+  // device: the picture stands for a second before the next may load.
+  Sleep(kPauseAfterTransition);
   effectRunning_ = false;
   return 0;
 }

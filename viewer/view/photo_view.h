@@ -25,7 +25,10 @@
 #include "photo/photo_base.h"
 #include "skin/skin_button.h"
 #include "skin/skin_file.h"
+#include "view/slideshow_state.h"
 #include "view/view_player.h"
+
+class CEffect;
 
 // Commands of the zoom buttons.
 constexpr UINT kCommandZoomIn = 4001;
@@ -33,6 +36,8 @@ constexpr UINT kCommandZoomOut = 4002;
 constexpr UINT kCommandZoomOne = 4003;
 
 constexpr DWORD kDefaultSlideshowInterval = 4000;
+// How long a picture stands after its transition before the next may load.
+constexpr DWORD kPauseAfterTransition = 1000;
 
 // A call that a thread which does not own the view has the view's window
 // thread run, sent as WM_VIEW_RUNTASK with the task's address in lParam;
@@ -49,8 +54,9 @@ constexpr UINT WM_VIEW_RUNTASK = WM_USER + 210;
 class CWndPhotoView : public CWnd {
  public:
   CWndPhotoView();
-  // Joins a running frame step and destroys the window if it still
-  // exists. Never destroys the current photo, which is the handle's.
+  // Ends a running transition, joins a running frame step, destroys the
+  // slideshow photo and the window if it still exists. Never destroys the
+  // current photo, which is the handle's.
   ~CWndPhotoView() override;
 
   const char *GetRuntimeClassName() const override { return "CWndPhotoView"; }
@@ -85,8 +91,8 @@ class CWndPhotoView : public CWnd {
   // The busy flag: set while a load or a frame step is under way.
   bool IsBusy() const { return player_.IsBusy(); }
 
-  // Slideshow settings kept for the slideshow (interval in ms, transition
-  // index; 0 = none).
+  // Slideshow settings (interval in ms, read at each start; transition
+  // index, 0 = none, read at each picture).
   void SetSlideshowInterval(DWORD milliseconds) { slideshowInterval_ = milliseconds; }
   DWORD SlideshowInterval() const { return slideshowInterval_; }
   void SetEffectIndex(int index) { effectIndex_ = index; }
@@ -96,6 +102,27 @@ class CWndPhotoView : public CWnd {
   // orientation (CPhotoBase::SetHonourOrientation); the handle's setting.
   void SetHonourOrientation(bool honour) { honourOrientation_ = honour; }
   bool HonoursOrientation() const { return honourOrientation_; }
+
+  // Starts a slideshow of a copy of paths from entry first: the view covers
+  // its parent and shows one picture per interval in a photo of its own,
+  // with the chosen transition between pictures. Returns 1 when it runs;
+  // 0 when refused, with nothing changed: an invalid list, a load or frame
+  // step under way, a host picture or slideshow picture not ready, no
+  // parent, or a list that cannot be allocated. A running slideshow is
+  // replaced.
+  int StartSlideshow(const LPCWSTR *paths, int count, int first);
+  // Shows the next entry that can be shown: 1 when its load started, 0
+  // when a load or transition is still under way or nothing could be
+  // opened. Ends a running slideshow whose list has no showable entry
+  // left. Called at the start and at every tick of timer 180.
+  int ShowNextSlide();
+  // The slideshow's photo (null when none) and the path a tap or the end of
+  // the list last reported with WM_VIEW_SLIDESHOWSTOP.
+  CPhotoBase *SlideshowPhoto() const { return slideshowPhoto_.get(); }
+  const WCHAR *LastSlideshowFile() const { return lastSlideshowFile_; }
+  // The transition now running or last run (null when none).
+  CEffect *Effect() const { return effect_.get(); }
+  bool EffectRunning() const { return effectRunning_; }
 
   bool FullSizeOn() const { return fullSizeOn_; }
   const RECT &SavedRect() const { return savedRect_; }
@@ -127,8 +154,10 @@ class CWndPhotoView : public CWnd {
   LRESULT OnPhotoLoadStart(WPARAM wp, LPARAM lp);
   LRESULT OnPhotoRedraw(WPARAM wp, LPARAM lp);
   LRESULT OnPhotoLoadDone(WPARAM wp, LPARAM lp);
-  LRESULT OnEffectDone();
+  LRESULT OnEffectDone(WPARAM effect);
   void OnSlideshowTimer();
+  // A WM_TIMER 901 that came without the effect's callback.
+  void OnEffectTimer();
   // Each returns true when the default handling should follow.
   bool OnLButtonDown(WPARAM flags, int x, int y);
   bool OnLButtonDblClk();
@@ -138,13 +167,30 @@ class CWndPhotoView : public CWnd {
 
   // Sends a photo message on to the parent unchanged.
   void ForwardToParent(UINT msg, WPARAM wp, LPARAM lp);
+  // Who sent a photo message: the slideshow's photo, a slideshow photo
+  // being destroyed (whatever it still sends is dropped), or any other
+  // photo (the host's), handled as outside a slideshow.
+  enum class PhotoSender { kSlideshow, kRetiring, kHost };
+  PhotoSender SenderOf(WPARAM photo) const;
+  PhotoSender SenderOfRedraw(LPARAM rect) const;
   void FillClient(HDC dc);
+  // Caches the parent, saves the view's place when none is saved, and
+  // covers the parent's window at the top of the z-order.
+  void CoverParent();
   void EnterFullSize();
   void LeaveFullSize();
   // Ends a slideshow at a tap on its picture and tells the parent.
   void EndSlideshowByTap();
+  // Ends a slideshow: the transition first, then timer 180, the slideshow
+  // photo, the place (when restorePlace) and the host's animation; the
+  // parent hears WM_VIEW_SLIDESHOWSTOP with the picture on screen when
+  // tellParent.
+  void EndSlideshow(bool restorePlace, bool tellParent);
   void StopSlideshowQuietly();
-  void ShowNextSlide();
+  // Stops and destroys the running transition, if any.
+  void EndTransition();
+  // Destroys the slideshow photo, joining a load that still runs.
+  void RetireSlideshowPhoto();
   // Brings the slideshow's new picture on screen through the chosen effect.
   void StartTransition();
   // Loads the skin description of the skin folder and, when it loads,
@@ -165,15 +211,18 @@ class CWndPhotoView : public CWnd {
   // thread, with every timer of the view.
   CViewPlayer player_{*this};
 
-  // Slideshow state.
-  std::vector<std::array<WCHAR, MAX_PATH>> slideshowList_;
-  int32_t listCount_ = 0;
-  int32_t listIndex_ = 0;
-  bool effectRunning_ = false;
+  // Slideshow state: the list, its index and counter and what is on
+  // screen (slideshow_state.h), the photo, the transition.
+  SlideshowState slides_;
+  bool effectRunning_ = false;  // from a transition's start to the end of the pause after it
   int32_t effectIndex_ = 0;
   std::unique_ptr<CPhotoBase> slideshowPhoto_;
+  // The slideshow photo being destroyed, while its load thread is joined.
+  CPhotoBase *retiringPhoto_ = nullptr;
+  // Declared after the slideshow photo, whose bitmap it draws, so that it
+  // goes first.
+  std::unique_ptr<CEffect> effect_;
   DWORD slideshowInterval_ = kDefaultSlideshowInterval;
-  int32_t slideshowCounter_ = 0;
 
   HWND parent_ = nullptr;  // cached when the view enlarges itself
   RECT savedRect_ = {0, 0, 0, 0};

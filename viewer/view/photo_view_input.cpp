@@ -83,13 +83,17 @@ RECT WindowRectIn(HWND wnd, HWND reference) {
 
 }  // namespace
 
-void CWndPhotoView::EnterFullSize() {
+void CWndPhotoView::CoverParent() {
   parent_ = ::GetParent(m_hWnd);
   if (IsRectEmpty(&savedRect_)) savedRect_ = WindowRectIn(m_hWnd, parent_);
   // The parent's whole window, in the parent's client coordinates, which
   // is where a child's position is given.
   const RECT cover = WindowRectIn(parent_, parent_);
   ::SetWindowPos(m_hWnd, HWND_TOP, cover.left, cover.top, cover.right - cover.left, cover.bottom - cover.top, 0);
+}
+
+void CWndPhotoView::EnterFullSize() {
+  CoverParent();
   fullSizeOn_ = true;
   ShowZoomButtons();
 }

@@ -7,7 +7,9 @@ void CWndPhotoView::OnPaint() {
   CPaintDC dc(this);
   if (!PaintBorders(dc.m_hDC) && !slideshowOn_) FillClient(dc.m_hDC);
   if (slideshowPhoto_) {
-    slideshowPhoto_->Draw(dc.m_hDC);
+    // A picture that a transition is still to bring in is left to the
+    // effect, which draws from the photo's bitmap (Draw would replace it).
+    if (PaintDrawsSlide(slides_, slideshowOn_, effectIndex_)) slideshowPhoto_->Draw(dc.m_hDC);
   } else if (photo_) {
     if (photo_->IsReduced() && oneToOne_ == 1) {
       photo_->DrawAlternate(dc.m_hDC);

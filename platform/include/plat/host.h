@@ -30,6 +30,12 @@ PLATCXXAPI void AdvanceClock(DWORD milliseconds);
 // pumps the calling thread's messages after each step, so timers fire in
 // due order at their due times. On the real clock it pumps for that long.
 PLATCXXAPI void RunFor(DWORD milliseconds);
+// RunFor that returns as soon as stop() holds, checked after every message
+// it handles; what is due or queued then stays pending. A host that writes
+// the screen by time uses it to see the screen a handler left while it
+// held the clock (a Sleep on the manual clock moves it), before the timers
+// that fell due meanwhile run. False when stop() ended it early.
+PLATCXXAPI bool RunForUntil(DWORD milliseconds, const std::function<bool()> &stop);
 
 // Registry: loads the .reg file (a missing file starts empty) and persists
 // every later change to it. False, with the reason as the last error and

@@ -36,6 +36,46 @@ bool DispatchOneLocked(std::unique_lock<std::mutex> &lock) {
 
 LONG OtherWorkers() { return RunningThreadCount() - (IsPlatformThread() ? 1 : 0); }
 
+// PumpUntilIdle that also ends, false, once stop() holds after a message.
+bool PumpIdleUnless(DWORD timeoutMs, const std::function<bool()> &stop) {
+  auto deadline = RealDeadline(timeoutMs);
+  std::unique_lock<std::mutex> lock(S().mutex);
+  for (;;) {
+    if (DispatchOneLocked(lock)) {
+      if (stop) {
+        lock.unlock();
+        const bool stopped = stop();
+        lock.lock();
+        if (stopped) return false;
+      }
+      continue;
+    }
+    if (OtherWorkers() <= 0 && !HasWorkLocked()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    WaitLocked(lock, NextTimerDueLocked(CurrentThreadId()), deadline);
+  }
+}
+
+// RunFor on the manual clock; false when stop() ended it.
+bool RunManualClock(DWORD milliseconds, const std::function<bool()> &stop) {
+  const uint64_t end = plat::clock::NowMs() + milliseconds;
+  auto stopped = [&] { return stop && stop(); };
+  PumpIdleUnless(kRunForStepBoundMs, stop);
+  if (stopped()) return false;
+  for (;;) {
+    const uint64_t now = plat::clock::NowMs();
+    if (now >= end) return true;
+    uint64_t next = UINT64_MAX;
+    {
+      std::lock_guard<std::mutex> lock(S().mutex);
+      next = NextTimerDueAfterLocked(now);
+    }
+    plat::clock::Advance(std::min(next, end) - now);
+    PumpIdleUnless(kRunForStepBoundMs, stop);
+    if (stopped()) return false;
+  }
+}
+
 }  // namespace
 }  // namespace plat::win
 
@@ -67,16 +107,7 @@ HWND CreateHostWindow(int x, int y, int width, int height, const std::u16string 
                          nullptr, nullptr, nullptr);
 }
 
-bool PumpUntilIdle(DWORD timeoutMs) {
-  auto deadline = RealDeadline(timeoutMs);
-  std::unique_lock<std::mutex> lock(S().mutex);
-  for (;;) {
-    if (DispatchOneLocked(lock)) continue;
-    if (OtherWorkers() <= 0 && !HasWorkLocked()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    WaitLocked(lock, NextTimerDueLocked(CurrentThreadId()), deadline);
-  }
-}
+bool PumpUntilIdle(DWORD timeoutMs) { return PumpIdleUnless(timeoutMs, nullptr); }
 
 bool PumpUntil(const std::function<bool()> &cond, DWORD timeoutMs) {
   auto deadline = RealDeadline(timeoutMs);
@@ -98,19 +129,12 @@ void RunFor(DWORD milliseconds) {
     PumpUntil(nullptr, milliseconds);
     return;
   }
-  uint64_t end = plat::clock::NowMs() + milliseconds;
-  PumpUntilIdle(kRunForStepBoundMs);
-  for (;;) {
-    uint64_t now = plat::clock::NowMs();
-    if (now >= end) break;
-    uint64_t next = UINT64_MAX;
-    {
-      std::lock_guard<std::mutex> lock(S().mutex);
-      next = NextTimerDueAfterLocked(now);
-    }
-    plat::clock::Advance(std::min(next, end) - now);
-    PumpUntilIdle(kRunForStepBoundMs);
-  }
+  RunManualClock(milliseconds, nullptr);
+}
+
+bool RunForUntil(DWORD milliseconds, const std::function<bool()> &stop) {
+  if (!plat::clock::IsManual()) return !PumpUntil(stop, milliseconds);
+  return RunManualClock(milliseconds, stop);
 }
 
 DWORD NextTimerDelay() {
