@@ -27,14 +27,14 @@ std::atomic<LONG> g_running{0};
 thread_local bool t_platformThread = false;
 
 // The std::thread of every thread started, until it is joined. Never
-// destroyed: an exit handler empties it, and a thread still running at
-// exit stays in it, unjoined.
+// destroyed; the exit handler joins the ended threads and detaches the
+// ones still running.
 class ThreadReaper {
  public:
   static ThreadReaper &Get() {
     static ThreadReaper *reaper = [] {
       auto *r = new ThreadReaper;
-      std::atexit([] { Get().JoinEnded(); });
+      std::atexit([] { Get().AtExit(); });
       return r;
     }();
     return *reaper;
@@ -46,7 +46,8 @@ class ThreadReaper {
     threads_.emplace(id, std::move(thread));
   }
 
-  // Called by a thread as the last thing it does.
+  // Called by a thread once its start routine has returned: what is left
+  // to it is quick.
   void Ended(DWORD id) {
     std::lock_guard<std::mutex> lock(mutex_);
     ended_.push_back(id);
@@ -72,6 +73,17 @@ class ThreadReaper {
     for (std::thread &t : done) {
       if (t.joinable()) t.join();
     }
+  }
+
+  // At exit: joins the threads that have ended and lets the ones still at
+  // work go on unjoined.
+  void AtExit() {
+    JoinEnded();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto &[id, thread] : threads_) {
+      if (thread.joinable()) thread.detach();
+    }
+    threads_.clear();
   }
 
  private:
@@ -111,6 +123,7 @@ class ThreadObject : public Waitable {
     AdoptThreadId(id_);
     t_platformThread = true;
     DWORD code = start_(param_);
+    ThreadReaper::Get().Ended(id_);
     // The queue goes before the thread counts as ended, so that a thread
     // waiting for this one never sees it ended with sends still pending.
     DropOwnQueue();
@@ -121,7 +134,6 @@ class ThreadObject : public Waitable {
       g_running.fetch_sub(1);
     }
     S().changed.notify_all();
-    ThreadReaper::Get().Ended(id_);
   }
 
   const LPTHREAD_START_ROUTINE start_;
