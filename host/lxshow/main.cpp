@@ -47,9 +47,7 @@ int Show(const lxshow::Options &o, const lxshow::PictureList &list) {
 
   std::string error;
   lxhost::Component component;
-  const std::string folder = lxhost::ExecutableFolder();
-  if (!component.Load(folder, &error)) return Fail(error);
-  lxhost::PinCodecPlugins(folder);
+  if (!component.Load(lxhost::ExecutableFolder(), &error)) return Fail(error);
   lxshow::DesktopWindow window;
   if (!window.Open(o.width, o.height, o.scale, o.fullscreen, &error)) return Fail(error);
 

@@ -37,7 +37,6 @@ class SessionTest : public ::testing::Test {
     component_ = new lxhost::Component;
     std::string error;
     ASSERT_TRUE(component_->Load(LX_BIN_DIR, &error)) << error;
-    lxhost::PinCodecPlugins(LX_BIN_DIR);
     folder_ = ::testing::TempDir() + "lxshow_session_" + std::to_string(getpid());
     fs::create_directories(folder_);
     ASSERT_TRUE(pictures::WriteBmp(Path("a.bmp"), pictures::Scene(640, 480)));
