@@ -109,11 +109,11 @@ bool ParseAction(const std::string &item, Action *action) {
   std::vector<std::string> f = Split(item, ':');
   const std::string name = f[0];
   f.erase(f.begin());
-  for (const ActionSpec &spec : kActions) {
-    if (name != spec.name) continue;
-    if (f.size() != spec.fields) return false;
-    action->kind = spec.kind;
-    return spec.read(f, action);
+  for (const ActionSpec &row : kActions) {
+    if (name != row.name) continue;
+    if (f.size() != row.fields) return false;
+    action->kind = row.kind;
+    return row.read(f, action);
   }
   return false;
 }
@@ -284,8 +284,8 @@ Parsed ParseCommandLine(int argc, char **argv, Options *o, std::string *error) {
   o->command = first;
 
   std::vector<option> longOptions;
-  for (const OptionSpec &spec : kOptions)
-    longOptions.push_back(option{spec.name, spec.value ? required_argument : no_argument, nullptr, spec.id});
+  for (const OptionSpec &row : kOptions)
+    longOptions.push_back(option{row.name, row.value ? required_argument : no_argument, nullptr, row.id});
   longOptions.push_back(option{nullptr, 0, nullptr, 0});
 
   // getopt_long over the command's own arguments: argv[1] plays the
@@ -338,12 +338,12 @@ std::string Usage(const std::string &name) {
   }
   text = "usage: lxview " + std::string(command->name) + " " + command->synopsis + " [OPTIONS]\n" +
          command->summary + ".\n\noptions (--opt value or --opt=value):\n";
-  for (const OptionSpec &spec : kOptions) {
-    if (spec.id == kOptVersion || !Takes(*command, spec.id)) continue;
-    std::string left = std::string("  --") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
+  for (const OptionSpec &row : kOptions) {
+    if (row.id == kOptVersion || !Takes(*command, row.id)) continue;
+    std::string left = std::string("  --") + row.name + (row.value ? std::string(" ") + row.value : "");
     if (left.size() < 24) left.resize(24, ' ');
     else left += "\n" + std::string(24, ' ');
-    text += left + spec.help + "\n";
+    text += left + row.help + "\n";
   }
   if (Takes(*command, kOptDo)) {
     text += "\nactions:\n";
