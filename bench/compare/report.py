@@ -37,6 +37,10 @@ IN_PROCESS = [
      "BM_PlainOpen_Png1920x1080Rgba", "libpng's simplified read", "1.15"),
     ("TIFF open, 3 pages of 1600x1200 (photo class)", "bench_gif_png_tiff_photo",
      "BM_PhotoOpen_Tiff3Pages1600x1200", "BM_PlainOpen_Tiff3Pages1600x1200", "libtiff's RGBA pages", "1.15"),
+    ("upright turn (orientation 6), 1008x756 JPEG plane", "bench_orientation", "BM_OrientPlane/6",
+     "BM_OrientPlaneModel/6", "the per-sample model", "0.5"),
+    ("upright half turn (orientation 3), 1008x756 JPEG plane", "bench_orientation", "BM_OrientPlane/3",
+     "BM_OrientPlaneModel/3", "the per-sample model", "0.5"),
 ]
 
 # The order of the table; rows not named here follow in the order
@@ -57,6 +61,8 @@ ORDER = [
     "RotateBuffer 270, 800x480 RGB565",
     "PNG open, 1920x1080 RGBA (photo class)",
     "TIFF open, 3 pages of 1600x1200 (photo class)",
+    "upright turn (orientation 6), 1008x756 JPEG plane",
+    "upright half turn (orientation 3), 1008x756 JPEG plane",
     "100 thumbnails 160x120, one lxview batch on all cores",
     "100 thumbnails 160x120, one lxview process per file (information)",
     "lxview view 12 MP JPEG at --memory 33554432, peak RSS",

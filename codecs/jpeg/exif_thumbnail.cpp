@@ -6,6 +6,7 @@ namespace {
 
 constexpr uint16_t kTagThumbnailOffset = 0x0201;
 constexpr uint16_t kTagThumbnailLength = 0x0202;
+constexpr uint16_t kTagOrientation = 0x0112;
 constexpr uint16_t kTypeShort = 3;
 constexpr uint16_t kTypeLong = 4;
 
@@ -93,6 +94,29 @@ bool FindExifThumbnail(const uint8_t *segment, size_t segmentSize, const uint8_t
   *data = p;
   *size = length;
   return true;
+}
+
+int ReadExifOrientation(const uint8_t *segment, size_t segmentSize) {
+  constexpr int kAsStored = 1;
+  if (!segment || segmentSize < 6) return kAsStored;
+  TiffView t(segment + 6, segmentSize - 6);
+  if (!t.Init()) return kAsStored;
+  uint32_t ifd0 = 0;
+  uint16_t count = 0;
+  // An IFD cannot start inside the 8-byte header.
+  if (!t.U32(4, &ifd0) || ifd0 < 8 || !t.U16(ifd0, &count)) return kAsStored;
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t entry = static_cast<size_t>(ifd0) + 2 + 12u * i;
+    uint16_t tag = 0, type = 0;
+    uint32_t values = 0;
+    // A count that runs past the segment ends the search at its edge.
+    if (!t.U16(entry, &tag) || !t.U16(entry + 2, &type) || !t.U32(entry + 4, &values)) return kAsStored;
+    if (tag != kTagOrientation) continue;
+    uint16_t v = 0;
+    if (type != kTypeShort || values != 1 || !t.U16(entry + 8, &v)) return kAsStored;
+    return v >= 1 && v <= 8 ? v : kAsStored;
+  }
+  return kAsStored;
 }
 
 }  // namespace zrjpeg

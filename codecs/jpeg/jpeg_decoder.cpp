@@ -114,12 +114,19 @@ void Decoder::ResetJob() {
 Status Decoder::OpenPath(const std::u16string &path) {
   ResetJob();
   path_ = path;
+  orientation_ = 1;
   std::unique_ptr<ZrByteSource> source = path.empty() ? nullptr : opener_(path.c_str());
   if (!source) {
     session_.Open(nullptr, false);  // forget the previous file
     return Status::kCannotOpen;
   }
-  return session_.Open(std::move(source), thumbnailMode_) ? Status::kOk : FromSession(session_);
+  // The EXIF segment is kept for the orientation (and the thumbnail); it
+  // is read now, while libjpeg still holds it: a decode frees it.
+  if (!session_.Open(std::move(source), true)) return FromSession(session_);
+  const uint8_t *segment = nullptr;
+  size_t segmentSize = 0;
+  if (session_.ExifSegment(&segment, &segmentSize)) orientation_ = ReadExifOrientation(segment, segmentSize);
+  return Status::kOk;
 }
 
 ZRRESULT Decoder::SetParameter(uint32_t id, uintptr_t value) {
@@ -215,6 +222,10 @@ ZRRESULT Decoder::GetParameter(uint32_t id, void *out) {
       // row exists, so they are delivered in one step.
       *value = h.multiScan ? 1 : 0;
       kindAsked_ = true;
+      break;
+    case kZrJpegOrientation:
+      *value = header ? orientation_ : 1;
+      if (!header) s = Status::kBadCall;
       break;
     case kZrJpegWorkingMemory:
       if (!header) {

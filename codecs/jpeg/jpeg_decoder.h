@@ -78,6 +78,7 @@ class Decoder {
   bool wholeSetToOne_ = false;  // parameter 1 was set to 1: Process reads the header only
   bool thumbnailMode_ = false;
   bool kindAsked_ = false;      // the caller asked for the decode kind: it loops over bands
+  int orientation_ = 1;         // the open file's EXIF orientation (1 to 8)
   int divisor_ = 1;
   RECT region_{};
   ZrJpegPlanes target_{};

@@ -140,3 +140,18 @@ ZR_EXPORT ZRRESULT zrTiffDecProcess(ZRHANDLE, ZrInput *input, uint8_t **pageData
 }
 
 ZR_EXPORT void zrTiffReleaseData(uint8_t *pageData) { PageBlocks().GiveBack(pageData); }
+
+// Ours beside the device's five: the orientation the viewer still has to
+// give page pageIndex as zrTiffDecProcess delivers it (1 = upright as
+// delivered); 0 when the page cannot be read.
+ZR_EXPORT int32_t zrTiffDecGetOrientation(const char *ansiPath, int32_t pageIndex) {
+  try {
+    std::unique_ptr<ZrFileSource> file = OpenAnsiPath(ansiPath, MAX_PATH);
+    if (!file) return 0;
+    int orientation = 1;
+    if (zrtiff::ReadPageOrientation(*file, pageIndex, &orientation) != zrtiff::Status::kOk) return 0;
+    return orientation;
+  } catch (...) {
+    return 0;
+  }
+}

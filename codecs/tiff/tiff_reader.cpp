@@ -217,4 +217,32 @@ Status ReadPage(ZrByteSource &src, int index, Page *out, Block *spare) {
   return Status::kOk;
 }
 
+namespace {
+
+// What remains of each tag's transform after libtiff's reader at top-left:
+// it mirrors by the tag's row and column order (5 like 1, 6 like 2, 7
+// like 3, 8 like 4), so the remaining map is the tag's map after undoing
+// that mirror: 6 (turned right) after a mirror is transverse (7), 7
+// (transverse) after a half turn is a transposition (5), 8 (turned left)
+// after a flip is transverse again.
+constexpr int kRemaining[9] = {1, 1, 1, 1, 1, 5, 7, 5, 7};
+
+}  // namespace
+
+Status ReadPageOrientation(ZrByteSource &src, int index, int *orientation) {
+  *orientation = 1;
+  if (index < 0 || index >= kMaxPages) return Status::kNoPage;
+  std::vector<uint64_t> directories;
+  const Status chain = ReadChain(src, &directories);
+  if (chain != Status::kOk) return chain;
+  if (int(directories.size()) <= index) return Status::kNoPage;
+  TiffHandle t = Open(src);
+  if (!t) return Status::kNotTiff;
+  if (index > 0 && TIFFSetDirectory(t.get(), static_cast<tdir_t>(index)) != 1) return Status::kNoPage;
+  uint16_t tag = ORIENTATION_TOPLEFT;
+  if (TIFFGetField(t.get(), TIFFTAG_ORIENTATION, &tag) != 1 || tag < 1 || tag > 8) tag = ORIENTATION_TOPLEFT;
+  *orientation = kRemaining[tag];
+  return Status::kOk;
+}
+
 }  // namespace zrtiff

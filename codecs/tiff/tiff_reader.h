@@ -56,6 +56,14 @@ Status ReadPageSize(ZrByteSource &src, int index, int *width, int *height);
 // The block a page of width x height is decoded in.
 uint64_t PageBufferBytes(uint32_t width, uint32_t height);
 
+// The orientation (a TIFF/EXIF orientation value, 1 to 8) that page
+// `index` still needs as ReadPage delivers it. libtiff's RGBA reader puts
+// the rows and columns in top-left order by the page's Orientation tag but
+// never exchanges them, so for tags 1 to 4 the page arrives upright (1)
+// and for 5 to 8 a transposition remains (5 or 7). A missing or
+// out-of-range tag counts as 1; kOk with *orientation set, else the reason.
+Status ReadPageOrientation(ZrByteSource &src, int index, int *orientation);
+
 // Delivered bytes of a page: row length (24 bits) x height.
 uint64_t DeliveredBytes(uint32_t width, uint32_t height);
 

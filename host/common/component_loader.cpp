@@ -29,6 +29,7 @@ bool Component::Load(const std::string &folder, std::string *error) {
     *error = "the component in " + folder + " lacks an entry point";
     return false;
   }
+  PinCodecPlugins(folder);
   return true;
 }
 

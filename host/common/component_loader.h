@@ -21,7 +21,8 @@ class Component {
   Component &operator=(const Component &) = delete;
 
   // False with *error set when the library or one of its entry points is
-  // missing.
+  // missing. The codec plugins of folder/Filters are pinned as well (see
+  // PinCodecPlugins).
   bool Load(const std::string &folder, std::string *error);
   const LxViewerApi &api() const { return api_; }
 
@@ -36,7 +37,7 @@ class Component {
 // decoder's own libraries) anew. Unloading a library with thread-local
 // storage (libjpeg-turbo's) while the process goes on also confuses the
 // leak check that the sanitizer builds run at exit. The loader unmaps them
-// when the process ends. For hosts that open many pictures.
+// when the process ends.
 void PinCodecPlugins(const std::string &folder);
 
 }  // namespace lxhost

@@ -47,9 +47,7 @@ int Show(const lxshow::Options &o, const lxshow::PictureList &list) {
 
   std::string error;
   lxhost::Component component;
-  const std::string folder = lxhost::ExecutableFolder();
-  if (!component.Load(folder, &error)) return Fail(error);
-  lxhost::PinCodecPlugins(folder);
+  if (!component.Load(lxhost::ExecutableFolder(), &error)) return Fail(error);
   lxshow::DesktopWindow window;
   if (!window.Open(o.width, o.height, o.scale, o.fullscreen, &error)) return Fail(error);
 
@@ -60,6 +58,7 @@ int Show(const lxshow::Options &o, const lxshow::PictureList &list) {
     settings.height = o.height;
     settings.effect = o.effect;
     settings.interval = o.interval;
+    settings.orient = o.orient;
     lxshow::ViewerSession session(component.api(), list.paths, settings);
     if (!session.Start(&error)) return Fail(error);
     if (o.thumbnails) session.ToggleThumbnails();

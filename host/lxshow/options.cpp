@@ -41,6 +41,7 @@ const char *UsageText() {
          "  --shot-on-exit PNG  write the window's pixels there when lxshow quits\n"
          "  --status            print a status line on standard output after each change\n"
          "  --quit-when-settled quit once the first picture (and the thumbnails in sight) are shown\n"
+         "  --no-orient         show photos as stored, not upright by their EXIF or TIFF orientation\n"
          "keys: +/- zoom, 1 one to one, r/R turn, arrows or Page Up/Down previous/next,\n"
          "      Home/End first/last, s slideshow, e next transition, d transition demonstration,\n"
          "      t thumbnails, f full screen, q or Escape quit\n";
@@ -97,6 +98,8 @@ bool ParseOptions(int argc, const char *const *argv, Options *o, std::string *er
       o->status = true;
     } else if (arg == "--quit-when-settled") {
       o->quitWhenSettled = true;
+    } else if (arg == "--no-orient") {
+      o->orient = false;
     } else if (arg == "--help" || arg == "-h") {
       o->help = true;
     } else if (arg == "--version") {

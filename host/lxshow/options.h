@@ -19,6 +19,7 @@ struct Options {
   std::string shotOnExit;        // PNG of the window's pixels, written when lxshow quits
   bool status = false;           // a status line on standard output after each change
   bool quitWhenSettled = false;  // quit once the first picture (and the strip in sight) is on screen
+  bool orient = true;            // photos upright by their EXIF or TIFF orientation; --no-orient: as stored
   bool help = false;
   bool version = false;
 };

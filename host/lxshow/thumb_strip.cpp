@@ -36,12 +36,13 @@ void Frame(HDC dc, const RECT &rc, int thickness, COLORREF colour) {
 }  // namespace
 
 ThumbStrip::ThumbStrip(const LxViewerApi &api, HWND host, int width, int height,
-                       std::vector<std::u16string> devicePaths, OpenRequest open)
+                       std::vector<std::u16string> devicePaths, bool orient, OpenRequest open)
     : api_(api),
       host_(host),
       width_(width),
       count_(static_cast<int>(devicePaths.size())),
       paths_(std::move(devicePaths)),
+      orient_(orient),
       open_(std::move(open)) {
   cells_ = std::max(3, width / kCellTarget);
   cellWidth_ = std::max(1, width / cells_);
@@ -65,7 +66,7 @@ bool ThumbStrip::Create() {
                             nullptr);
   if (!window_) return false;
   SetWindowLongW(window_, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  worker_ = std::make_unique<ThumbWorker>(api_, paths_, boxWidth_, boxHeight_, window_, kResultsMessage);
+  worker_ = std::make_unique<ThumbWorker>(api_, paths_, boxWidth_, boxHeight_, orient_, window_, kResultsMessage);
   return true;
 }
 

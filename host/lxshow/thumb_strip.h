@@ -19,8 +19,9 @@ class ThumbStrip {
   using OpenRequest = std::function<void(int index)>;
 
   // Lays the strip out for a host window of width x height; not shown yet.
+  // orient: thumbnails upright by the pictures' orientation.
   ThumbStrip(const LxViewerApi &api, HWND host, int width, int height, std::vector<std::u16string> devicePaths,
-             OpenRequest open);
+             bool orient, OpenRequest open);
   ~ThumbStrip();
   ThumbStrip(const ThumbStrip &) = delete;
   ThumbStrip &operator=(const ThumbStrip &) = delete;
@@ -63,6 +64,7 @@ class ThumbStrip {
   int top_ = 0;
   int cells_ = 0;  // cells across the strip
   std::vector<std::u16string> paths_;
+  bool orient_;
   OpenRequest open_;
   HWND window_ = nullptr;
   bool shown_ = false;

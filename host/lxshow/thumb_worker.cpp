@@ -27,11 +27,12 @@ void FitThumbnail(int width, int height, int boxWidth, int boxHeight, int *outWi
 }
 
 ThumbWorker::ThumbWorker(const LxViewerApi &api, std::vector<std::u16string> devicePaths, int maxWidth, int maxHeight,
-                         HWND notify, UINT message)
+                         bool orient, HWND notify, UINT message)
     : api_(api),
       paths_(std::move(devicePaths)),
       maxWidth_(maxWidth),
       maxHeight_(maxHeight),
+      orient_(orient),
       notify_(notify),
       message_(message),
       requested_(paths_.size(), 0),
@@ -101,6 +102,7 @@ Thumbnail ThumbWorker::Make(LXHANDLE handle, int index) const {
 
 void ThumbWorker::Run() {
   LXHANDLE handle = api_.Init();
+  if (handle) api_.SetOrientation(handle, orient_ ? 1 : 0);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || (!paused_ && NextIndexLocked() >= 0); });

@@ -35,8 +35,10 @@ class ThumbWorker {
   // Thumbnails fit in maxWidth x maxHeight with the picture's proportions
   // and are never enlarged. After each finished batch 'message' is posted
   // to 'notify' (when it is a window); TakeResults hands them over.
-  ThumbWorker(const LxViewerApi &api, std::vector<std::u16string> devicePaths, int maxWidth, int maxHeight, HWND notify,
-              UINT message);
+  // orient: the worker's handle makes them upright by the pictures'
+  // orientation (lxHostSetOrientation).
+  ThumbWorker(const LxViewerApi &api, std::vector<std::u16string> devicePaths, int maxWidth, int maxHeight, bool orient,
+              HWND notify, UINT message);
   // Stops after the thumbnail in progress and joins; results not taken are
   // deleted.
   ~ThumbWorker();
@@ -60,6 +62,7 @@ class ThumbWorker {
   const std::vector<std::u16string> paths_;
   const int maxWidth_;
   const int maxHeight_;
+  const bool orient_;
   const HWND notify_;
   const UINT message_;
 

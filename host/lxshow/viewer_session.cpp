@@ -71,6 +71,7 @@ bool ViewerSession::Start(std::string *error) {
     *error = "cannot make a viewer handle";
     return false;
   }
+  api_.SetOrientation(handle_, settings_.orient ? 1 : 0);
   view_ = api_.CreateView(handle_, host_, 0, 0, settings_.width, settings_.height, RGB(0, 0, 0));
   if (!view_) {
     *error = "cannot make the view";
@@ -264,7 +265,7 @@ void ViewerSession::ToggleThumbnails() {
   if (Count() == 0) return;
   if (!strip_) {
     strip_ = std::make_unique<ThumbStrip>(api_, host_, settings_.width, settings_.height, devicePaths_,
-                                          [this](int index) { OpenAt(index); });
+                                          settings_.orient, [this](int index) { OpenAt(index); });
     if (!strip_->Create()) {
       strip_.reset();
       message_ = "cannot make the thumbnail strip";

@@ -24,6 +24,9 @@ class ViewerSession {
     int height = 640;
     int effect = 0;
     int interval = 0;  // 0: the component's default
+    // Photos upright by their EXIF or TIFF orientation (lxHostSetOrientation),
+    // the thumbnails too; false: as stored.
+    bool orient = true;
   };
 
   ViewerSession(const LxViewerApi &api, std::vector<std::string> paths, const Settings &settings);

@@ -52,6 +52,7 @@ const OptionSpec kOptions[] = {
     {"interval", kOptInterval, "MS", "zrLxSetSliderTime before the start (default: the component's 4000 ms)"},
     {"out-dir", kOptOutDir, "DIR", "write DIR/<name>.png for each FILE (made when missing); one result line a file"},
     {"jobs", kOptJobs, "N", "thumbnails made at once, on as many threads (default: one per core)"},
+    {"orient", kOptOrient, nullptr, "photos shown upright by their EXIF or TIFF orientation (default: as stored)"},
 };
 
 const OptionSpec *FindOption(int id) {
@@ -110,11 +111,11 @@ bool ParseAction(const std::string &item, Action *action) {
   std::vector<std::string> f = Split(item, ':');
   const std::string name = f[0];
   f.erase(f.begin());
-  for (const ActionSpec &spec : kActions) {
-    if (name != spec.name) continue;
-    if (f.size() != spec.fields) return false;
-    action->kind = spec.kind;
-    return spec.read(f, action);
+  for (const ActionSpec &row : kActions) {
+    if (name != row.name) continue;
+    if (f.size() != row.fields) return false;
+    action->kind = row.kind;
+    return row.read(f, action);
   }
   return false;
 }
@@ -138,6 +139,7 @@ bool Store(int id, const std::string &value, Options *o, std::string *error) {
     case kOptOut: o->out = value; break;
     case kOptOutDir: o->outDir = value; break;
     case kOptJobs: ok = ParseInt(value, &o->jobs) && o->jobs >= 1; break;
+    case kOptOrient: o->orient = true; break;
     case kOptDo: ok = ParseActions(value, &o->actions, error); break;
     case kOptRecord: ok = !(o->record = value).empty(); break;
     case kOptStep: ok = ParseInt(value, &o->step) && o->step >= 1; break;
@@ -165,20 +167,20 @@ const std::vector<CommandSpec> &Commands() {
       {"view", "FILE [--do ACTIONS] --out SHOT.png",
        "open FILE in a view, run ACTIONS and save the screen",
        {kOptSize, kOptView, kOptColour, kOptMemory, kOptSkin, kOptRegistry, kOptDo, kOptOut, kOptBandShot, kOptRecord,
-        kOptAnimation, kOptStep}},
+        kOptAnimation, kOptStep, kOptOrient}},
       {"thumb", "FILE --size WxH --out THUMB.png | FILE... --size WxH --out-dir DIR [--jobs N]",
        "save the thumbnail the component makes of FILE, or of every FILE into DIR on all cores",
-       {kOptSize, kOptMemory, kOptSkin, kOptRegistry, kOptOut, kOptOutDir, kOptJobs}},
+       {kOptSize, kOptMemory, kOptSkin, kOptRegistry, kOptOut, kOptOutDir, kOptJobs, kOptOrient}},
       {"info", "FILE", "print the picture size the component reports for FILE",
-       {kOptMemory, kOptSkin, kOptRegistry}},
+       {kOptMemory, kOptSkin, kOptRegistry, kOptOrient}},
       {"slideshow", "FILE... [--do ACTIONS] --out SHOT.png",
        "run a slideshow of the FILEs in a view, run ACTIONS and save the screen",
        {kOptSize, kOptView, kOptColour, kOptMemory, kOptSkin, kOptRegistry, kOptOpen, kOptFirst, kOptEffect,
-        kOptInterval, kOptDo, kOptRecord, kOptAnimation, kOptStep, kOptOut}},
+        kOptInterval, kOptDo, kOptRecord, kOptAnimation, kOptStep, kOptOut, kOptOrient}},
       {"effects", "A B [--do ACTIONS] --out SHOT.png",
        "run the transition demonstration with pictures A and B, run ACTIONS and save the screen",
        {kOptSize, kOptMemory, kOptSkin, kOptRegistry, kOptEffect, kOptDo, kOptRecord, kOptAnimation, kOptStep,
-        kOptOut}},
+        kOptOut, kOptOrient}},
   };
   return commands;
 }
@@ -287,8 +289,8 @@ Parsed ParseCommandLine(int argc, char **argv, Options *o, std::string *error) {
   o->command = first;
 
   std::vector<option> longOptions;
-  for (const OptionSpec &spec : kOptions)
-    longOptions.push_back(option{spec.name, spec.value ? required_argument : no_argument, nullptr, spec.id});
+  for (const OptionSpec &row : kOptions)
+    longOptions.push_back(option{row.name, row.value ? required_argument : no_argument, nullptr, row.id});
   longOptions.push_back(option{nullptr, 0, nullptr, 0});
 
   // getopt_long over the command's own arguments: argv[1] plays the
@@ -341,12 +343,12 @@ std::string Usage(const std::string &name) {
   }
   text = "usage: lxview " + std::string(command->name) + " " + command->synopsis + " [OPTIONS]\n" +
          command->summary + ".\n\noptions (--opt value or --opt=value):\n";
-  for (const OptionSpec &spec : kOptions) {
-    if (spec.id == kOptVersion || !Takes(*command, spec.id)) continue;
-    std::string left = std::string("  --") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
+  for (const OptionSpec &row : kOptions) {
+    if (row.id == kOptVersion || !Takes(*command, row.id)) continue;
+    std::string left = std::string("  --") + row.name + (row.value ? std::string(" ") + row.value : "");
     if (left.size() < 24) left.resize(24, ' ');
     else left += "\n" + std::string(24, ' ');
-    text += left + spec.help + "\n";
+    text += left + row.help + "\n";
   }
   if (Takes(*command, kOptDo)) {
     text += "\nactions:\n";

@@ -69,6 +69,9 @@ struct Options {
   std::string record;
   std::string animation;
   int step = 10;
+  // --orient (every command): photos shown upright by their EXIF or TIFF
+  // orientation (lxHostSetOrientation); default as stored.
+  bool orient = false;
 };
 
 // The commands lxview knows, in the order --help lists them.
@@ -99,6 +102,7 @@ enum OptionId {
   kOptEffect,
   kOptInterval,
   kOptAnimation,
+  kOptOrient,
 };
 const std::vector<CommandSpec> &Commands();
 // The row of the named command, or null.

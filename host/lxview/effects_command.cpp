@@ -32,6 +32,7 @@ int RunEffects(const Options &o) {
     std::fprintf(stderr, "lxview: cannot make the host window or the viewer handle\n");
     return kExitFailure;
   }
+  if (o.orient) api.SetOrientation(handle, 1);
   Settle();
   const std::u16string a = DevicePathOf(o.files[0]);
   const std::u16string b = DevicePathOf(o.files[1]);

@@ -23,6 +23,7 @@ int RunInfo(const Options &o) {
   const LxViewerApi &api = component.api();
   LXHANDLE handle = api.Init();
   if (!handle) return kExitFailure;
+  if (o.orient) api.SetOrientation(handle, 1);
 
   const std::u16string path = DevicePathOf(o.files[0]);
   int width = 0, height = 0;

@@ -63,6 +63,7 @@ void PrintResult(FILE *fields, const Thumbnail &t) {
 int RunOne(const Options &o, const LxViewerApi &api) {
   LXHANDLE handle = api.Init();
   if (!handle) return kExitFailure;
+  if (o.orient) api.SetOrientation(handle, 1);
   Thumbnail t = MakeThumbnail(api, handle, o.files[0], o.width, o.height);
   api.UnInit(handle);
   if (!t.made) std::fprintf(stderr, "%s\n", t.failure.c_str());
@@ -108,6 +109,7 @@ int RunBatch(const Options &o, const LxViewerApi &api) {
   std::atomic<size_t> next{0};
   const auto work = [&] {
     LXHANDLE handle = api.Init();
+    if (handle && o.orient) api.SetOrientation(handle, 1);
     for (size_t i; (i = next.fetch_add(1)) < count;) {
       if (targets[i].empty()) continue;
       if (!handle) {

@@ -43,6 +43,7 @@ int RunView(const Options &o) {
     std::fprintf(stderr, "lxview: cannot make the host window or the viewer handle\n");
     return kExitFailure;
   }
+  if (o.orient) api.SetOrientation(handle, 1);
   const int vx = o.haveView ? o.viewX : 0, vy = o.haveView ? o.viewY : 0;
   const int vw = o.haveView ? o.viewWidth : o.width, vh = o.haveView ? o.viewHeight : o.height;
   HWND view = api.CreateView(handle, host, vx, vy, vw, vh, o.colour);

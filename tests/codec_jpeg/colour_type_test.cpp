@@ -43,12 +43,12 @@ TEST_P(ColourTypes, MatchTheCodecsPlanes) {
   EXPECT_EQ(JpegLayoutOf(zrjpeg::ColourTypeOf(target)), c.layout);
 
   if (c.hSamp == 0) return;
-  FixtureSpec spec;
-  spec.width = 641;
-  spec.height = 479;
-  spec.hSamp = c.hSamp;
-  spec.vSamp = c.vSamp;
-  const DecodeResult r = DecodeWhole(WriteFixture(std::string("colour_") + c.name + ".jpg", spec), 1);
+  FixtureSpec fixture;
+  fixture.width = 641;
+  fixture.height = 479;
+  fixture.hSamp = c.hSamp;
+  fixture.vSamp = c.vSamp;
+  const DecodeResult r = DecodeWhole(WriteFixture(std::string("colour_") + c.name + ".jpg", fixture), 1);
   ASSERT_TRUE(r.ok) << std::hex << r.failure;
   EXPECT_EQ(r.planes.type, c.type);
   EXPECT_EQ(r.planes.cols[1], c.chromaCols);

@@ -31,6 +31,9 @@ TEST(LxshowOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(o.width, 480);
   EXPECT_EQ(o.height, 640);
   EXPECT_EQ(o.scale, 0);
+  EXPECT_TRUE(o.orient);  // photos upright unless told otherwise
+  ASSERT_TRUE(Parse({"--no-orient", "pics"}, &(o = Options()), &error)) << error;
+  EXPECT_FALSE(o.orient);
   ASSERT_TRUE(
       Parse({"--size", "240x320", "--scale=3", "--effect", "12", "--interval=1500", "--shot-on-exit", "s.png",
              "--status", "--quit-when-settled", "--fullscreen", "--thumbnails", "a.jpg", "--", "--odd-name.bmp"},
@@ -63,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<const char *>{"--size", "480", "a"}, std::vector<const char *>{"--size=0x5", "a"},
                       std::vector<const char *>{"--scale", "0", "a"}, std::vector<const char *>{"--effect=13", "a"},
                       std::vector<const char *>{"--interval", "fast", "a"}, std::vector<const char *>{"a", "--scale"},
-                      std::vector<const char *>{"--status=1", "a"}, std::vector<const char *>{"--what", "a"}));
+                      std::vector<const char *>{"--status=1", "a"}, std::vector<const char *>{"--what", "a"},
+                      std::vector<const char *>{"--no-orient=1", "a"}));
 
 class PictureFolder : public ::testing::Test {
  protected:

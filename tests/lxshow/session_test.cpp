@@ -15,6 +15,7 @@
 #include "bmp_writer.h"
 #include "component_loader.h"
 #include "image.h"
+#include "jpeg_writer.h"
 #include "plat/host.h"
 #include "viewer_session.h"
 
@@ -36,7 +37,6 @@ class SessionTest : public ::testing::Test {
     component_ = new lxhost::Component;
     std::string error;
     ASSERT_TRUE(component_->Load(LX_BIN_DIR, &error)) << error;
-    lxhost::PinCodecPlugins(LX_BIN_DIR);
     folder_ = ::testing::TempDir() + "lxshow_session_" + std::to_string(getpid());
     fs::create_directories(folder_);
     ASSERT_TRUE(pictures::WriteBmp(Path("a.bmp"), pictures::Scene(640, 480)));
@@ -60,12 +60,14 @@ class SessionTest : public ::testing::Test {
     std::fclose(f);
   }
 
-  void Start(const std::vector<std::string> &names) {
+  void Start(const std::vector<std::string> &names, bool orient = true) {
+    session_.reset();
     std::vector<std::string> paths;
     for (const std::string &n : names) paths.push_back(Path(n));
     ViewerSession::Settings settings;
     settings.width = kWidth;
     settings.height = kHeight;
+    settings.orient = orient;
     session_ = std::make_unique<ViewerSession>(component_->api(), paths, settings);
     std::string error;
     ASSERT_TRUE(session_->Start(&error)) << error;
@@ -98,6 +100,20 @@ class SessionTest : public ::testing::Test {
 
 lxhost::Component *SessionTest::component_ = nullptr;
 std::string SessionTest::folder_;
+
+// A photo stored turned (EXIF orientation 8) is shown upright, unless
+// lxshow was told --no-orient.
+TEST_F(SessionTest, PhotosStandUprightUnlessToldNotTo) {
+  pictures::JpegOptions options;
+  options.exifOrientation = 8;
+  ASSERT_TRUE(pictures::WriteJpeg(Path("left.jpg"), pictures::Scene(64, 48), options));
+  Start({"left.jpg"});
+  EXPECT_EQ(Field("width"), "48");
+  EXPECT_EQ(Field("height"), "64");
+  Start({"left.jpg"}, false);
+  EXPECT_EQ(Field("width"), "64");
+  EXPECT_EQ(Field("height"), "48");
+}
 
 TEST_F(SessionTest, AFailedOpenSaysWhyAndKeepsThePreviousPicture) {
   Start({"a.bmp", "broken.jpg", "notes.txt", "c.bmp"});

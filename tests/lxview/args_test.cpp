@@ -111,6 +111,18 @@ TEST(LxviewArgs, CommandLines) {
   EXPECT_EQ(o.actions.size(), 2u);
   EXPECT_EQ(o.registry, "s.reg");
   EXPECT_EQ(o.out, "shot.png");
+  EXPECT_FALSE(o.orient);
+  // --orient is a flag every command takes, anywhere on the line.
+  for (std::vector<std::string> line : std::vector<std::vector<std::string>>{
+           {"thumb", "--orient", "a.jpg", "--size", "10x10", "--out", "t.png"},
+           {"info", "a.jpg", "--orient"},
+           {"view", "a.jpg", "--orient", "--out", "s.png"}}) {
+    Options flagged;
+    error.clear();
+    ASSERT_EQ(Parse(line, &flagged, &error), Parsed::kRun) << error;
+    EXPECT_TRUE(flagged.orient) << line[0];
+    EXPECT_EQ(flagged.files.size(), 1u) << line[0];
+  }
 
   // --opt=value, options before the file, "-" for standard output, and
   // repeated band shots.

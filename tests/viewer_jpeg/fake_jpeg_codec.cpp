@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "formats/orientation.h"
+
 namespace fake {
 
 namespace {
@@ -29,10 +31,12 @@ bool HalfHeight(int32_t t) { return t == 2 || t == 3 || t == 5; }
 void Fill(const ZrJpegPlanes &p, int32_t type, int32_t w, int32_t h, int32_t x0, int32_t y0, int32_t s,
           int32_t rowBegin, int32_t rowEnd) {
   const Script &sc = g_script;
+  int32_t u = 0, v = 0;
   for (int32_t j = rowBegin; j < rowEnd && j < h; ++j)
-    for (int32_t i = 0; i < w; ++i)
-      p.plane[0][int64_t(j) * p.stride[0] + i] =
-          Luma(std::min(x0 + i * s, sc.width - 1), std::min(y0 + j * s, sc.height - 1));
+    for (int32_t i = 0; i < w; ++i) {
+      UprightOf(std::min(x0 + i * s, sc.width - 1), std::min(y0 + j * s, sc.height - 1), sc.width, sc.height, &u, &v);
+      p.plane[0][int64_t(j) * p.stride[0] + i] = Luma(u, v);
+    }
   const int32_t cw = HalfWidth(type) ? w / 2 : w;
   const int32_t cx0 = HalfWidth(type) ? x0 / 2 : x0;
   const int32_t cy0 = HalfHeight(type) ? y0 / 2 : y0;
@@ -43,8 +47,9 @@ void Fill(const ZrJpegPlanes &p, int32_t type, int32_t w, int32_t h, int32_t x0,
   for (int32_t j = cBegin; j < cEnd; ++j)
     for (int32_t i = 0; i < cw; ++i) {
       const int32_t x = std::min(cx0 + i * s, fullCw - 1), y = std::min(cy0 + j * s, fullCh - 1);
-      p.plane[1][int64_t(j) * p.stride[1] + i] = Cb(x, y);
-      p.plane[2][int64_t(j) * p.stride[2] + i] = Cr(x, y);
+      UprightOf(x, y, fullCw, fullCh, &u, &v);
+      p.plane[1][int64_t(j) * p.stride[1] + i] = Cb(u, v);
+      p.plane[2][int64_t(j) * p.stride[2] + i] = Cr(u, v);
     }
 }
 
@@ -94,6 +99,10 @@ ZRRESULT GetParameter(ZRHANDLE h, uint32_t id, void *out) {
     case kZrJpegWidth: *static_cast<int32_t *>(out) = sc.width; return kZrOk;
     case kZrJpegHeight: *static_cast<int32_t *>(out) = sc.height; return kZrOk;
     case kZrJpegDecodeKind: *static_cast<int32_t *>(out) = sc.decodeKind; return kZrOk;
+    case kZrJpegOrientation:
+      if (sc.orientation == 0) return kZrUnsupported;
+      *static_cast<int32_t *>(out) = sc.orientation;
+      return kZrOk;
     case kZrJpegWorkingMemory:
       if (!sc.answersWorkingMemory) return kZrUnsupported;
       *static_cast<uint32_t *>(out) = sc.workingMemory;
@@ -127,10 +136,23 @@ ZRRESULT Process(ZRHANDLE h, ZrInput *, ZrJpegPlanes *planes, ZrJpegInfo *info) 
   const Script &sc = g_script;
   if (d->thumbnailMode) {
     if (!sc.hasThumbnail) return kZrUnsupported;
+    // The thumbnail is the pattern too, stored as the picture is.
     const int32_t w = sc.thumbWidth, th = sc.thumbHeight;
-    d->thumb[0].assign(size_t(w) * (th + 1), 200);
-    d->thumb[1].assign(size_t(w / 2) * (th / 2 + 1), 128);
-    d->thumb[2].assign(size_t(w / 2) * (th / 2 + 1), 128);
+    d->thumb[0].assign(size_t(w) * (th + 1), 0);
+    d->thumb[1].assign(size_t(w / 2) * (th / 2 + 1), 0);
+    d->thumb[2].assign(size_t(w / 2) * (th / 2 + 1), 0);
+    int32_t u = 0, v = 0;
+    for (int32_t y = 0; y < th; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        UprightOf(x, y, w, th, &u, &v);
+        d->thumb[0][size_t(y) * w + x] = Luma(u, v);
+      }
+    for (int32_t y = 0; y < th / 2; ++y)
+      for (int32_t x = 0; x < w / 2; ++x) {
+        UprightOf(x, y, w / 2, th / 2, &u, &v);
+        d->thumb[1][size_t(y) * (w / 2) + x] = Cb(u, v);
+        d->thumb[2][size_t(y) * (w / 2) + x] = Cr(u, v);
+      }
     *planes = ZrJpegPlanes{{d->thumb[0].data(), d->thumb[1].data(), d->thumb[2].data()}, {w, w / 2, w / 2}, 3};
     info->width = w;
     info->height = th;
@@ -147,6 +169,14 @@ int64_t Record::LastSet(uint32_t id) const {
   for (auto it = sets.rbegin(); it != sets.rend(); ++it)
     if (it->first == id) return int64_t(it->second);
   return -1;
+}
+
+void UprightOf(int32_t x, int32_t y, int32_t w, int32_t h, int32_t *u, int32_t *v) {
+  // The inverse of the map: stored x = flipX ? w - 1 - a : a, and so on.
+  const orient::Map m = orient::MapOf(g_script.orientation);
+  const int32_t a = m.flipX ? w - 1 - x : x, b = m.flipY ? h - 1 - y : y;
+  *u = m.transpose ? b : a;
+  *v = m.transpose ? a : b;
 }
 
 uint8_t Luma(int32_t x, int32_t y) { return uint8_t((x * 7 + y * 3) & 0xFF); }

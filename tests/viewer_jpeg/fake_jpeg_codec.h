@@ -2,6 +2,13 @@
 // entry-point seam. It "decodes" a picture whose samples are a function of
 // their full-resolution position, so tests can tell which part, at which
 // scale, reached the planes. One script at a time (tests run serially).
+//
+// With an orientation in the script, the picture is that pattern seen
+// upright and stored turned as a camera stores it: a width x height stored
+// picture whose upright view shows Luma(u, v), Cb and Cr at upright
+// positions. A photo that turns it upright then holds exactly the planes
+// of the pattern stored upright (a script of the upright size, orientation
+// 1 and the turned colour type).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +37,9 @@ struct Script {
   uint32_t workingMemory = 0;        // what the decode needs beyond the planes
   bool answersWorkingMemory = true;  // a codec that does not know the parameter
   ZRRESULT processResult = kZrOk;    // GetFileInfo
+  // Answer to the orientation parameter; 0 refuses it, as the device's
+  // codec does. Values 2 to 8 store the pattern turned (see above).
+  int32_t orientation = 0;
 };
 
 struct Record {
@@ -52,5 +62,8 @@ JpegCodecEntries Entries();
 uint8_t Luma(int32_t x, int32_t y);
 uint8_t Cb(int32_t x, int32_t y);
 uint8_t Cr(int32_t x, int32_t y);
+// The upright position of stored position (x, y) on a grid of w x h samples
+// (luma, or the chroma grid) under the script's orientation.
+void UprightOf(int32_t x, int32_t y, int32_t w, int32_t h, int32_t *u, int32_t *v);
 
 }  // namespace fake

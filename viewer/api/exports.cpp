@@ -123,3 +123,10 @@ LXAPI uint32_t lxHostLastOpenResult(LXHANDLE h) {
   CViewerHandle *handle = Live(h);
   return handle ? handle->LastOpenResult() : LX_E_NOTHING;
 }
+
+LXAPI uint32_t lxHostSetOrientation(LXHANDLE h, int honour) {
+  CViewerHandle *handle = Live(h);
+  if (!handle) return LX_E_NOTHING;
+  handle->SetHonourOrientation(honour != 0);
+  return LX_OK;
+}

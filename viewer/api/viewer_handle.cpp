@@ -73,6 +73,7 @@ HWND CViewerHandle::CreateView(HWND parent, int x, int y, int width, int height,
     if (!view_) return nullptr;
   }
   view_->SetBackColor(background, FALSE);
+  view_->SetHonourOrientation(honourOrientation_);
   const RECT rect = {x, y, x + width, y + height};
   if (!view_->CreateView(parent, rect)) return nullptr;
   return view_->m_hWnd;
@@ -100,6 +101,7 @@ uint32_t CViewerHandle::OpenFile(LPCWSTR path) {
   photo_.reset(CreatePhoto(PhotoTypeFromPath(path), view_->m_hWnd, &failure));
   if (!photo_) return result = failure;
   photo_->SetOwnerView(view_.get());
+  photo_->SetHonourOrientation(honourOrientation_);
   view_->SetPhoto(photo_.get());
   return result = photo_->Open(path);
 }
@@ -140,8 +142,17 @@ int CViewerHandle::CanZoomOut() { return photo_ ? photo_->CanZoomOut() : 0; }
 
 CPhotoBase *CViewerHandle::CreateTemporaryPhoto(LPCWSTR path, uint32_t *failure) {
   CPhotoBase *photo = CreatePhoto(PhotoTypeFromPath(path), ViewWindow(), failure);
-  if (photo) photo->SetOwnerView(view_.get());
+  if (photo) {
+    photo->SetOwnerView(view_.get());
+    photo->SetHonourOrientation(honourOrientation_);
+  }
   return photo;
+}
+
+void CViewerHandle::SetHonourOrientation(bool honour) {
+  honourOrientation_ = honour;
+  // The view makes the slideshow's photos itself.
+  if (view_) view_->SetHonourOrientation(honour);
 }
 
 HBITMAP CViewerHandle::GetThumbNail(LPCWSTR path, int width, int height) {

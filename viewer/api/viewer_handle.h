@@ -35,6 +35,10 @@ class CViewerHandle {
   uint32_t OpenFile(LPCWSTR path);
   // The result of the last OpenFile; LX_E_NOTHING before the first.
   uint32_t LastOpenResult() const { return lastOpenResult_; }
+  // Whether photos opened from now on (view, thumbnails, file information,
+  // the view's slideshow) are shown upright by their file's orientation.
+  void SetHonourOrientation(bool honour);
+  bool HonoursOrientation() const { return honourOrientation_; }
 
   // Forwarded to the photo; LX_E_NOTHING without one.
   uint32_t Zoom(int zoomIn);
@@ -90,4 +94,5 @@ class CViewerHandle {
   std::unique_ptr<CPhotoBase> photo_;
   std::unique_ptr<CWndEffectView> effectView_;
   uint32_t lastOpenResult_ = LX_E_NOTHING;
+  bool honourOrientation_ = false;
 };

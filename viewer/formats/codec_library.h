@@ -36,6 +36,12 @@ class CodecLibrary {
   Fn Entry(size_t i) const {
     return i < entries_.size() ? reinterpret_cast<Fn>(entries_[i]) : nullptr;
   }
+  // An entry point beyond those Load requires, looked up by name: null when
+  // no library is held or it lacks the entry.
+  template <typename Fn>
+  Fn Lookup(LPCWSTR name) const {
+    return module_ ? reinterpret_cast<Fn>(GetProcAddressW(module_.get(), name)) : nullptr;
+  }
 
  private:
   LibraryOwner module_;

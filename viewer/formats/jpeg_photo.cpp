@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/orient_kernels.h"
+#include "formats/orientation.h"
 #include "lxviewer/lxviewer.h"
 
 namespace {
@@ -30,6 +32,11 @@ ZrInput InputOf(LPCWSTR p) { return ZrInput{p, static_cast<uint32_t>(PathLength(
 
 int64_t RoundUp16(int64_t v) { return (v + 15) & ~int64_t(15); }
 
+// What the codec delivers of a full-resolution side at a divisor.
+int32_t DeliveredSize(int32_t full, int32_t divisor) {
+  return divisor > 0 ? static_cast<int32_t>((int64_t(full) + divisor - 1) / divisor) : 0;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ the rules
@@ -42,7 +49,7 @@ uint64_t CJpegPhoto::Reserve(uint64_t available) {
 }
 
 uint32_t CJpegPhoto::ChooseScale(uint64_t w, uint64_t h, int32_t colourType, uint64_t available, int32_t *divisor,
-                                 uint64_t working) {
+                                 uint64_t working, int extraPlanes) {
   // Bytes per pixel in quarters by the chroma's share of the area: 3 for
   // full-resolution planes, 1.5 for half width or height, 1.25 for both.
   const ZrJpegLayout layout = JpegLayoutOf(colourType);
@@ -53,6 +60,8 @@ uint32_t CJpegPhoto::ChooseScale(uint64_t w, uint64_t h, int32_t colourType, uin
   // Large pictures need working memory beyond their planes.
   if (w > 3000 || h > 3000) need *= 4;
   if (w > 2000 || h > 2000) need = static_cast<uint64_t>(static_cast<double>(need) * 1.5);
+  // Copies of the planes made after the decode (turning it upright).
+  need += uint64_t(extraPlanes > 0 ? extraPlanes : 0) * ((w * quarters / 4) * h);
   const uint64_t reserve = Reserve(available);
   if (reserve < kMiB) return LX_E_MEMORY;
   // What the decode needs at any divisor comes first; no divisor makes
@@ -227,7 +236,79 @@ bool CJpegPhoto::AllocatePlanes(ZrJpegPlanes &planes, ByteBlock (&blocks)[3], in
   return true;
 }
 
+bool CJpegPhoto::OrientPlanes(const ZrJpegPlanes &stored, int32_t w, int32_t h, int32_t value, ZrJpegPlanes &upright,
+                              ByteBlock (&blocks)[3]) {
+  const ZrJpegLayout in = JpegLayoutOf(stored.colourType);
+  if (!in.known || w < 1 || h < 1) return false;
+  const orient::Map map = orient::MapOf(value);
+  // A quarter turn exchanges the chroma's subsampling with its axes:
+  // 4:2:2 becomes 4:4:0.
+  const ZrJpegLayout out = map.transpose ? in.Transposed() : in;
+  int32_t uw = 0, uh = 0;
+  orient::UprightSize(value, w, h, &uw, &uh);
+  if (!AllocatePlanes(upright, blocks, JpegColourTypeOf(out), uw, uh)) return false;
+  for (int p = 0; p < 3; ++p) {
+    const bool chroma = p > 0 && !in.colourPlanes;
+    const int32_t inX = chroma ? in.divX : 1, inY = chroma ? in.divY : 1;
+    const int32_t outX = chroma ? out.divX : 1, outY = chroma ? out.divY : 1;
+    // Chroma samples that hold picture: a mirror of a subsampled plane is
+    // the mirror of these, whatever the parity of the picture's size.
+    const int32_t cols = (w + inX - 1) / inX, rows = (h + inY - 1) / inY;
+    const int32_t upCols = (uw + outX - 1) / outX, upRows = (uh + outY - 1) / outY;
+    if (!OrientSamples(stored.plane[p], size_t(stored.stride[p]), cols, rows, 1, map, upright.plane[p],
+                       size_t(upright.stride[p]))) {
+      for (ByteBlock &b : blocks) b.Reset();
+      upright = ZrJpegPlanes{};
+      return false;
+    }
+    // Mirrored along a side of odd length, half-resolution chroma is half
+    // a sample out of step with the luma: each upright sample covers the
+    // halves of two stored ones and takes their mean.
+    const bool mirroredX = map.transpose ? map.flipY : map.flipX, mirroredY = map.transpose ? map.flipX : map.flipY;
+    ShiftHalfSample(upright.plane[p], size_t(upright.stride[p]), upCols, upRows, mirroredX && outX == 2 && uw % 2,
+                    mirroredY && outY == 2 && uh % 2);
+    PadPlane(upright.plane[p], size_t(upright.stride[p]), upCols, upRows, upright.stride[p],
+             static_cast<int>(RoundUp16(uh) / outY));
+  }
+  return true;
+}
+
 // ------------------------------------------------------------- decoding
+
+int32_t CJpegPhoto::ReadOrientation() {
+  if (!HonoursOrientation() || decoder == nullptr) return orient::kUpright;
+  int32_t value = orient::kUpright;
+  if (Get(kZrJpegOrientation, &value) != kZrOk) return orient::kUpright;
+  return orient::Valid(value);
+}
+
+bool CJpegPhoto::CodecFullSize(int32_t *w, int32_t *h) {
+  int32_t fw = 0, fh = 0;
+  if (decoder == nullptr || !HasCodec()) return false;
+  Get(kZrJpegWidth, &fw);
+  Get(kZrJpegHeight, &fh);
+  if (fw < 1 || fh < 1) return false;
+  orient::UprightSize(orientation, fw, fh, w, h);
+  return true;
+}
+
+bool CJpegPhoto::TurnPictureUpright(int32_t *ct, int32_t *w, int32_t *h) {
+  // The codec delivered ceil(size / scale) samples a side; the rest of
+  // the planes is its padding, which stays at the far edges.
+  ZrJpegPlanes upright = {};
+  ByteBlock blocks[3];
+  if (!OrientPlanes(picturePlanes, DeliveredSize(storedWidth_, scale), DeliveredSize(storedHeight_, scale), orientation,
+                    upright, blocks))
+    return false;
+  {
+    BufferLock lock(this);
+    for (int i = 0; i < 3; ++i) pictureBlocks_[i] = std::move(blocks[i]);
+    picturePlanes = upright;
+  }
+  *ct = upright.colourType;
+  orient::UprightSize(orientation, *w, *h, w, h);
+  return true;
+}
 
 uint32_t CJpegPhoto::FailDecode(uint32_t code) {
   empty = true;
@@ -260,6 +341,7 @@ uint32_t CJpegPhoto::Decode() {
     detailMode = 0;
     standIn = false;
   }
+  orientation = ReadOrientation();
   if (kind == 0) return DecodeBands();
   if (kind == 1) return DecodeOneStep();
   return LX_E_KIND;
@@ -273,14 +355,18 @@ uint32_t CJpegPhoto::PrepareDecode(bool setMemory, int32_t *colourType, int32_t 
   Get(kZrJpegColourType, &ct);
   if (fullW < 1 || fullH < 1) return LX_E_KIND;
   {
-    // Reported from here on, also when the picture cannot be shown.
+    // Reported from here on (upright when the orientation is honoured),
+    // also when the picture cannot be shown.
     BufferLock lock(this);
-    fullWidth = fullW;
-    fullHeight = fullH;
+    storedWidth_ = fullW;
+    storedHeight_ = fullH;
+    orient::UprightSize(orientation, fullW, fullH, &fullWidth, &fullHeight);
   }
   const uint64_t available = AvailableMemory();
   int32_t divisor = 1;
-  const uint32_t chosen = ChooseScale(uint64_t(fullW), uint64_t(fullH), ct, available, &divisor, WorkingMemory());
+  const int turned = orientation != orient::kUpright ? 1 : 0;
+  const uint32_t chosen =
+      ChooseScale(uint64_t(fullW), uint64_t(fullH), ct, available, &divisor, WorkingMemory(), turned);
   if (chosen != LX_OK) return chosen;
   if (setMemory) Set(kZrJpegMemory, static_cast<uintptr_t>(available - Reserve(available)));
   const int32_t rw = ReducedSize(fullW, divisor), rh = ReducedSize(fullH, divisor);
@@ -325,6 +411,7 @@ uint32_t CJpegPhoto::DecodeOneStep() {
   // Only a decode that delivered the picture may show it.
   if (!BandResult(r) && r != kZrNoMoreData) return FailDecode(LX_E_KIND);
   if (stopRequested) return FailDecode(LX_E_FAIL);
+  if (orientation != orient::kUpright && !TurnPictureUpright(&ct, &w, &h)) return FailDecode(LX_E_MEMORY);
   empty = false;
   if (!LayoutDecoded(w, h, ct)) return FailDecode(LX_E_MEMORY);
   ShowFiltered(ct, w, h);
@@ -350,18 +437,30 @@ uint32_t CJpegPhoto::ShowStandIn() {
                      planes.plane[0] && planes.plane[1] && planes.plane[2] && JpegLayoutOf(planes.colourType).known;
   if (!shown) return FailDecode(LX_E_MEMORY);
   if (stopRequested) return FailDecode(LX_E_FAIL);
+  // The thumbnail is stored as the picture is: turned upright like it, into
+  // planes of the photo's own.
+  ZrJpegPlanes standInPlanes = planes;
+  int32_t tw = info.width, th = info.height;
+  ByteBlock turnedBlocks[3];
+  const bool turned = orientation != orient::kUpright;
+  if (turned) {
+    if (!OrientPlanes(planes, info.width, info.height, orientation, standInPlanes, turnedBlocks))
+      return FailDecode(LX_E_MEMORY);
+    orient::UprightSize(orientation, info.width, info.height, &tw, &th);
+  }
   {
     BufferLock lock(this);
-    picturePlanes = planes;
-    planesFromCodec = 1;
+    for (int i = 0; i < 3; ++i) pictureBlocks_[i] = std::move(turnedBlocks[i]);
+    picturePlanes = standInPlanes;
+    planesFromCodec = turned ? 0 : 1;
     standIn = true;
     // How many picture pixels a thumbnail pixel stands for, rounded up.
-    scale = std::max<int32_t>(1, static_cast<int32_t>((int64_t(fullW) + info.width - 1) / info.width));
+    scale = std::max<int32_t>(1, static_cast<int32_t>((int64_t(fullW) + tw - 1) / tw));
   }
   reduced = 1;
   empty = false;
-  if (!LayoutDecoded(info.width, info.height, planes.colourType)) return FailDecode(LX_E_MEMORY);
-  ShowFiltered(planes.colourType, info.width, info.height);
+  if (!LayoutDecoded(tw, th, standInPlanes.colourType)) return FailDecode(LX_E_MEMORY);
+  ShowFiltered(standInPlanes.colourType, tw, th);
   return LX_OK;
 }
 
@@ -399,6 +498,9 @@ uint32_t CJpegPhoto::DecodeBands() {
   Set(kZrJpegPlanesParam, reinterpret_cast<uintptr_t>(&picturePlanes));
   RECT rc = {0, 0, 0, 0};
   int32_t bands = 0;
+  // A picture stored turned arrives in bands of the stored rows: it is
+  // shown once it is whole and turned upright.
+  const bool showBands = orientation == orient::kUpright;
   ZRRESULT r = kZrMoreRows;
   for (int32_t k = 0; r == kZrMoreRows; ++k) {
     if (stopRequested) return FailDecode(LX_E_FAIL);
@@ -406,6 +508,10 @@ uint32_t CJpegPhoto::DecodeBands() {
     if (!BandResult(r)) {
       if (r == kZrNoMoreData) break;
       return FailDecode(LX_E_KIND);
+    }
+    if (!showBands) {
+      ++bands;
+      continue;
     }
     empty = false;
     if (k == 0) {
@@ -425,6 +531,11 @@ uint32_t CJpegPhoto::DecodeBands() {
   }
   // A decode that delivered nothing has nothing to show.
   if (bands == 0) return FailDecode(LX_E_KIND);
+  if (!showBands) {
+    if (!TurnPictureUpright(&ct, &w, &h)) return FailDecode(LX_E_MEMORY);
+    empty = false;
+    if (!LayoutDecoded(w, h, ct)) return FailDecode(LX_E_MEMORY);
+  }
   ShowFiltered(ct, w, h);
   return LX_OK;
 }
@@ -532,7 +643,14 @@ uint32_t CJpegPhoto::DecodeRegion() {
   FreeRegionBlocks();
   Set(kZrJpegWholePicture, 0);
   Set(kZrJpegReset, 1);
-  const RECT chosen = ChooseRegion(sourceX, sourceY, bufferWidth, bufferHeight, int32_t(width), int32_t(height));
+  RECT chosen = ChooseRegion(sourceX, sourceY, bufferWidth, bufferHeight, int32_t(width), int32_t(height));
+  const bool turned = orientation != orient::kUpright;
+  if (turned) {
+    // A region's chroma samples are counted from its corner; an even
+    // corner keeps them in step with the picture's once turned.
+    chosen.left &= ~1;
+    chosen.top &= ~1;
+  }
   Set(kZrJpegPath, reinterpret_cast<uintptr_t>(path));
   int32_t ct = -1;
   Get(kZrJpegColourType, &ct);
@@ -542,18 +660,34 @@ uint32_t CJpegPhoto::DecodeRegion() {
   RECT asked = {chosen.left, chosen.top, chosen.left + rw, chosen.top + rh};
   regionRect = RECT{0, 0, 0, 0};
   if (rw < 2 || rh < 2) return LX_E_KIND;
-  if (!AllocatePlanes(regionPlanes, regionBlocks_, ct, rw, rh)) {
+  // The codec decodes the stored picture's part that holds the upright
+  // region; it is turned upright into the region planes afterwards.
+  const RECT stored = turned ? orient::StoredRect(orientation, asked, storedWidth_, storedHeight_) : asked;
+  ZrJpegPlanes storedPlanes = {};
+  ByteBlock storedBlocks[3];
+  ZrJpegPlanes &target = turned ? storedPlanes : regionPlanes;
+  const bool allocated =
+      turned ? AllocatePlanes(storedPlanes, storedBlocks, ct, stored.right - stored.left, stored.bottom - stored.top)
+             : AllocatePlanes(regionPlanes, regionBlocks_, ct, rw, rh);
+  if (!allocated) {
     loadFailed = 1;
     Set(kZrJpegWholePicture, 1);
     return LX_E_MEMORY;
   }
   Set(kZrJpegScale, 1);
-  Set(kZrJpegRegion, reinterpret_cast<uintptr_t>(&asked));
-  Set(kZrJpegPlanesParam, reinterpret_cast<uintptr_t>(&regionPlanes));
-  ZRRESULT r = Get(kZrJpegPlanesParam, &regionPlanes);
+  Set(kZrJpegRegion, reinterpret_cast<uintptr_t>(&stored));
+  Set(kZrJpegPlanesParam, reinterpret_cast<uintptr_t>(&target));
+  ZRRESULT r = Get(kZrJpegPlanesParam, &target);
   // A codec that delivers the region in bands is asked until it is done.
-  for (int32_t guard = 0; r == kZrMoreRows && guard <= rh; ++guard) r = Get(kZrJpegPlanesParam, &regionPlanes);
-  if (r == kZrOk || r == kZrNoMoreData) regionRect = asked;
+  for (int32_t guard = 0; r == kZrMoreRows && guard <= rh; ++guard) r = Get(kZrJpegPlanesParam, &target);
+  if (r != kZrOk && r != kZrNoMoreData) return r;
+  if (turned && !OrientPlanes(storedPlanes, stored.right - stored.left, stored.bottom - stored.top, orientation,
+                              regionPlanes, regionBlocks_)) {
+    loadFailed = 1;
+    Set(kZrJpegWholePicture, 1);
+    return LX_E_MEMORY;
+  }
+  regionRect = asked;
   return r;
 }
 
@@ -573,9 +707,7 @@ uint32_t CJpegPhoto::EnterDetail(int mode) {
   {
     BufferLock lock(this);
     int32_t fw = 0, fh = 0;
-    Get(kZrJpegWidth, &fw);
-    Get(kZrJpegHeight, &fh);
-    if (fw < 1 || fh < 1) return LX_E_KIND;
+    if (!CodecFullSize(&fw, &fh)) return LX_E_KIND;
     width = static_cast<uint32_t>(fw);
     height = static_cast<uint32_t>(fh);
     // Keep the picture point at the window's centre.
@@ -607,10 +739,7 @@ int CJpegPhoto::LeaveDetail(int reason) {
   ClientSize(&cw, &ch);
   BufferLock lock(this);
   int32_t fw = fullWidth, fh = fullHeight;
-  if (decoder != nullptr && HasCodec()) {
-    Get(kZrJpegWidth, &fw);
-    Get(kZrJpegHeight, &fh);
-  }
+  CodecFullSize(&fw, &fh);
   const int32_t s = scale > 0 ? scale : 1;
   width = static_cast<uint32_t>(ReducedSize(fw, s));
   height = static_cast<uint32_t>(ReducedSize(fh, s));
@@ -642,11 +771,19 @@ bool CJpegPhoto::ThumbnailFromPicture(LPCWSTR file, int wantW, int wantH, int32_
   Get(kZrJpegHeight, &fullH);
   Get(kZrJpegColourType, &ct);
   if (fullW < 1 || fullH < 1) return false;
+  orientation = ReadOrientation();
+  const bool turned = orientation != orient::kUpright;
   int32_t divisor = 1;
-  if (ChooseScale(uint64_t(fullW), uint64_t(fullH), ct, AvailableMemory(), &divisor, WorkingMemory()) != LX_OK)
+  if (ChooseScale(uint64_t(fullW), uint64_t(fullH), ct, AvailableMemory(), &divisor, WorkingMemory(),
+                  turned ? 1 : 0) != LX_OK)
     return false;
-  divisor = ThumbnailDivisor(fullW, fullH, wantW, wantH, divisor);
+  // The thumbnail asked for is of the upright picture.
+  int32_t uprightW = 0, uprightH = 0;
+  orient::UprightSize(orientation, fullW, fullH, &uprightW, &uprightH);
+  divisor = ThumbnailDivisor(uprightW, uprightH, wantW, wantH, divisor);
   scale = divisor;
+  storedWidth_ = fullW;
+  storedHeight_ = fullH;
   Set(kZrJpegScale, static_cast<uintptr_t>(divisor));
   const int32_t rw = ReducedSize(fullW, divisor), rh = ReducedSize(fullH, divisor);
   FreePictureBlocks();
@@ -656,8 +793,10 @@ bool CJpegPhoto::ThumbnailFromPicture(LPCWSTR file, int wantW, int wantH, int32_
   // A band-wise codec delivers the picture over several calls.
   for (int32_t guard = 0; r == kZrMoreRows && guard <= rh; ++guard) r = Get(kZrJpegPlanesParam, &picturePlanes);
   if (r != kZrOk && r != kZrNoMoreData) return false;
-  *w = rw;
-  *h = rh;
+  int32_t uw = rw, uh = rh;
+  if (turned && !TurnPictureUpright(&ct, &uw, &uh)) return false;
+  *w = uw;
+  *h = uh;
   return true;
 }
 
@@ -698,6 +837,19 @@ HBITMAP CJpegPhoto::GetThumbNail(LPCWSTR file, int wantW, int wantH) {
   if (embedded) {
     w = info.width;
     h = info.height;
+    // The embedded thumbnail is stored as the picture is: it takes the
+    // picture's orientation. The turned planes are the photo's own.
+    orientation = ReadOrientation();
+    if (orientation != orient::kUpright) {
+      ZrJpegPlanes upright = {};
+      if (!OrientPlanes(picturePlanes, w, h, orientation, upright, pictureBlocks_)) {
+        Close();
+        return nullptr;
+      }
+      picturePlanes = upright;
+      planesFromCodec = 0;
+      orient::UprightSize(orientation, info.width, info.height, &w, &h);
+    }
   } else if (!ThumbnailFromPicture(file, wantW, wantH, &w, &h)) {
     Close();
     return nullptr;
@@ -740,8 +892,12 @@ uint32_t CJpegPhoto::GetFileInfo(LPCWSTR file, int *outWidth, int *outHeight) {
   ZrJpegPlanes codecPlanes = {};
   const ZRRESULT r = codec.process(decoder, &input, &codecPlanes, &info);
   empty = false;
-  ReleaseDecoder();
   const bool ok = BandResult(r);
+  if (ok) {
+    orientation = ReadOrientation();
+    orient::UprightSize(orientation, info.width, info.height, &info.width, &info.height);
+  }
+  ReleaseDecoder();
   if (outWidth) *outWidth = ok ? info.width : 0;
   if (outHeight) *outHeight = ok ? info.height : 0;
   return ok ? LX_OK : LX_E_UNSUPPORTED;

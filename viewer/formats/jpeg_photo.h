@@ -12,6 +12,10 @@
 //   visible part, and a new one when panning leaves it.
 // - Thumbnails use the file's embedded thumbnail when the codec has one,
 //   else a decode no larger than the thumbnail needs.
+// - A photo told to honour the file's orientation turns its planes into
+//   the upright layout right after each decode (picture, region,
+//   thumbnail), so everything after works on an upright picture; regions
+//   are chosen upright and mapped back to the stored picture for the codec.
 // - A multi-scan (progressive) file needs libjpeg's coefficient buffers for
 //   the whole picture at full resolution whatever the divisor; the scale
 //   choice counts them. When they cannot fit, the file's embedded
@@ -76,9 +80,11 @@ class CJpegPhoto : public CPhotoBase {
   // every divisor (a multi-scan file's coefficient buffers): LX_OK and
   // *divisor, LX_E_KIND for a colour type without an estimate, LX_E_MEMORY
   // when less than 2 MiB is available or the picture is too large to hold
-  // at any scale.
+  // at any scale. extraPlanes more copies of the planes are counted beside
+  // the decode (1 for a picture turned upright after its decode, which
+  // needs a second set of planes for that).
   static uint32_t ChooseScale(uint64_t w, uint64_t h, int32_t colourType, uint64_t available, int32_t *divisor,
-                              uint64_t working = 0);
+                              uint64_t working = 0, int extraPlanes = 0);
   // ceil(full / divisor) rounded up to even.
   static int32_t ReducedSize(int32_t full, int32_t divisor);
   // The thumbnail decode divisor: the largest DCT divisor up to 8, never
@@ -101,8 +107,12 @@ class CJpegPhoto : public CPhotoBase {
   int32_t planesFromCodec = 0;
   RECT regionRect = {0, 0, 0, 0};
   int32_t memoryReserve = kReserveMiB;
-  // The file's full-resolution size, known once a decode has begun.
+  // The file's full-resolution size (upright when the orientation is
+  // honoured), known once a decode has begun.
   int32_t fullWidth = 0, fullHeight = 0;
+  // The file's orientation (1 to 8) when it is honoured, else 1; read at
+  // the start of every decode, thumbnail and file information.
+  int32_t orientation = 1;
   // The embedded thumbnail stands in for a picture that cannot be decoded
   // in the memory there is: shown reduced, never in detail mode.
   bool standIn = false;
@@ -112,6 +122,9 @@ class CJpegPhoto : public CPhotoBase {
   ByteBlock pictureBlocks_[3];
   ByteBlock regionBlocks_[3];
   bool testCodec_ = false;
+  // The file's full-resolution size as stored, for mapping upright
+  // regions back to the codec's picture.
+  int32_t storedWidth_ = 0, storedHeight_ = 0;
 
   bool HasCodec() const { return codec.Complete(); }
   ZRRESULT Set(uint32_t id, uintptr_t value) { return codec.setParameter(decoder, id, value); }
@@ -124,6 +137,20 @@ class CJpegPhoto : public CPhotoBase {
   void FreeRegionBlocks();
   // Allocates zero-filled planes for w x h in the colour type's layout.
   static bool AllocatePlanes(ZrJpegPlanes &planes, ByteBlock (&blocks)[3], int32_t colourType, int32_t w, int32_t h);
+  // New planes in blocks holding `stored` (w x h real samples) turned by
+  // the orientation, in the layout that turn gives the colour type, padded
+  // as the codec pads; false when they cannot be allocated.
+  static bool OrientPlanes(const ZrJpegPlanes &stored, int32_t w, int32_t h, int32_t orientation, ZrJpegPlanes &upright,
+                           ByteBlock (&blocks)[3]);
+  // The orientation the codec reads from the file when the photo honours
+  // it, else 1 (also for a codec that does not know the parameter).
+  int32_t ReadOrientation();
+  // The codec's full-resolution size, upright by the orientation; false
+  // when the codec gives none.
+  bool CodecFullSize(int32_t *w, int32_t *h);
+  // The whole picture's planes (decoded at `scale`) turned upright; *ct,
+  // *w and *h become the upright picture's.
+  bool TurnPictureUpright(int32_t *ct, int32_t *w, int32_t *h);
 
   uint32_t DecodeOneStep();
   // The file's embedded thumbnail in place of a multi-scan picture whose

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/orient_kernels.h"
+#include "formats/orientation.h"
 #include "lxviewer/lxviewer.h"
 #include "photo/rotate_kernels.h"
 
@@ -88,6 +90,38 @@ uint32_t CTiffPhoto::ReadPageData(int page, uint64_t limitDivisor, ReadPage *out
   return LX_OK;
 }
 
+int32_t CTiffPhoto::PageOrientation(int page, const char *ansiPath) const {
+  if (!HonoursOrientation() || !library_.IsLoaded()) return orient::kUpright;
+  // Ours beside the device's entry points: a codec without it delivers
+  // pages to be shown as they are.
+  const auto get = library_.Lookup<ZrTiffGetOrientationFn>(u"zrTiffDecGetOrientation");
+  return get ? orient::Valid(get(ansiPath, page)) : orient::kUpright;
+}
+
+uint32_t CTiffPhoto::TurnUpright(int page, uint64_t limitDivisor, ReadPage *read) {
+  char ansi[MAX_PATH];
+  const int32_t value = AnsiPath(ansi) ? PageOrientation(page, ansi) : orient::kUpright;
+  if (value == orient::kUpright) return LX_OK;
+  int32_t uw = 0, uh = 0;
+  orient::UprightSize(value, read->width, read->height, &uw, &uh);
+  // The turned copy is a second page: the same share of memory applies.
+  const uint64_t bytes = zr::DibRowBytes(24, uw) * uint64_t(uh);
+  ByteBlock turned;
+  if (bytes > AvailableMemory() / limitDivisor || !turned.Allocate(bytes) ||
+      !OrientSamples(read->data, zr::DibRowBytes(24, read->width), read->width, read->height, 3, orient::MapOf(value),
+                     turned.get(), zr::DibRowBytes(24, uw))) {
+    GiveBack(read->data);
+    *read = ReadPage();
+    return LX_E_OUTOFMEMORY;
+  }
+  GiveBack(read->data);
+  read->data = nullptr;
+  read->turned = std::move(turned);
+  read->width = uw;
+  read->height = uh;
+  return LX_OK;
+}
+
 bool CTiffPhoto::TakePage(ReadPage page) {
   ByteBlock header;
   if (!header.Allocate(sizeof(BITMAPINFOHEADER))) {
@@ -106,6 +140,7 @@ bool CTiffPhoto::TakePage(ReadPage page) {
   // The old page is given back only now that the new one is in hand.
   GiveBack(pageData_);
   pageData_ = page.data;
+  turnedPage_ = std::move(page.turned);
   pictureHeader_ = std::move(header);
   pictureHeaderSize_ = PictureHeaderSize(page.width, page.height);
   width = static_cast<uint32_t>(page.width);
@@ -119,9 +154,10 @@ uint32_t CTiffPhoto::Decode() {
   if (!library_.IsLoaded()) return LX_E_FAIL;
   pageIndex_ = 0;
   ReadPage page;
-  const uint32_t r = ReadPageData(0, 5, &page);
+  uint32_t r = ReadPageData(0, 5, &page);
+  if (r == LX_OK) r = TurnUpright(0, 5, &page);
   if (r != LX_OK) return r;
-  if (!TakePage(page)) return LX_E_OUTOFMEMORY;
+  if (!TakePage(std::move(page))) return LX_E_OUTOFMEMORY;
   if (!LayoutAndRender(1.0)) {
     Close();
     return LX_E_OUTOFMEMORY;
@@ -138,9 +174,9 @@ int CTiffPhoto::NextFrame() {
   if (!library_.IsLoaded()) return 0;
   ++pageIndex_;
   ReadPage page;
-  if (ReadPageData(pageIndex_, 4, &page) == LX_OK) {
+  if (ReadPageData(pageIndex_, 4, &page) == LX_OK && TurnUpright(pageIndex_, 4, &page) == LX_OK) {
     BufferLock lock(this);
-    if (TakePage(page)) LayoutAndRender(1.0);
+    if (TakePage(std::move(page))) LayoutAndRender(1.0);
   } else if (pageIndex_ >= pageCount_ - 1) {
     // The last page failed: the sequence has ended, on the page shown last.
     cycleDone = true;
@@ -154,6 +190,7 @@ int CTiffPhoto::Close() {
   BufferLock lock(this);
   GiveBack(pageData_);
   pageData_ = nullptr;
+  turnedPage_.Reset();
   pictureHeader_.Reset();
   empty = true;
   return 0;
@@ -180,10 +217,10 @@ int CTiffPhoto::PrepareBuffer() {
 
 int CTiffPhoto::Render() {
   BufferLock lock(this);
-  if (empty || !pageData_ || !pictureHeader_ || !displayHeader || !displayBuffer) return 0;
+  if (empty || !PagePixels() || !pictureHeader_ || !displayHeader || !displayBuffer) return 0;
   const photo_frame::SourceRect rect =
       photo_frame::ClampSource(zoom, bufferWidth, bufferHeight, width, height, &sourceX, &sourceY);
-  photo_frame::StretchToDisplay(reinterpret_cast<const BITMAPINFOHEADER *>(pictureHeader_.get()), pageData_, true,
+  photo_frame::StretchToDisplay(reinterpret_cast<const BITMAPINFOHEADER *>(pictureHeader_.get()), PagePixels(), true,
                                 rect, Header(), bufferWidth, bufferHeight, displayBuffer.get(), displayBuffer.size());
   return 1;
 }
@@ -195,41 +232,50 @@ HBITMAP CTiffPhoto::GetThumbNail(LPCWSTR filePath, int w, int h) {
   std::memcpy(path, filePath, sizeof(WCHAR) * n);
   path[n] = 0;
   ReadPage page;
-  if (ReadPageData(0, 5, &page) != LX_OK) return nullptr;
-  if (!TakePage(page)) return nullptr;
+  if (ReadPageData(0, 5, &page) != LX_OK || TurnUpright(0, 5, &page) != LX_OK) return nullptr;
+  if (!TakePage(std::move(page))) return nullptr;
   HBITMAP bmp = photo_frame::MakeThumbnail(zr::PictureFormat::kTiff,
-                                           reinterpret_cast<const BITMAPINFOHEADER *>(pictureHeader_.get()), pageData_,
-                                           true, page.width, page.height, w, h);
+                                           reinterpret_cast<const BITMAPINFOHEADER *>(pictureHeader_.get()),
+                                           PagePixels(), true, int(width), int(height), w, h);
   Close();
   return bmp;
 }
 
 uint32_t CTiffPhoto::GetFileInfo(LPCWSTR filePath, int *w, int *h) {
-  // The real size of page 0; the outputs stay untouched on failure.
+  // The real size of page 0 (upright when the orientation is honoured,
+  // without turning any pixels); the outputs stay untouched on failure.
   if (!filePath || IsLoading()) return LX_E_FAIL;
   const int n = PathChars(filePath);
   if (n >= MAX_PATH) return LX_E_CANNOT_OPEN;
   std::memcpy(path, filePath, sizeof(WCHAR) * n);
   path[n] = 0;
+  char ansi[MAX_PATH];
+  const bool haveAnsi = AnsiPath(ansi);
+  int32_t pw = 0, ph = 0;
   // Our codec reads it from the page's directory alone when asked for no
   // pixels; a codec that cannot do that has page 0 decoded instead.
-  char ansi[MAX_PATH];
-  if (library_.IsLoaded() && AnsiPath(ansi)) {
+  ZrTiffInfo info = {0, 0, 0};
+  if (library_.IsLoaded() && haveAnsi) {
     ZrInput input = {ansi, static_cast<uint32_t>(std::strlen(ansi))};
-    ZrTiffInfo info = {0, 0, 0};
-    if (library_.Entry<ZrTiffProcessFn>(kProcess)(nullptr, &input, nullptr, &info) == kZrOk &&
-        zr::WithinCaps(zr::PictureFormat::kTiff, info.width, info.height)) {
-      if (w) *w = info.width;
-      if (h) *h = info.height;
-      return LX_OK;
-    }
+    if (library_.Entry<ZrTiffProcessFn>(kProcess)(nullptr, &input, nullptr, &info) != kZrOk ||
+        !zr::WithinCaps(zr::PictureFormat::kTiff, info.width, info.height))
+      info = ZrTiffInfo{0, 0, 0};
   }
-  ReadPage page;
-  const uint32_t r = ReadPageData(0, 5, &page);
-  if (r != LX_OK) return r;
-  GiveBack(page.data);
-  if (w) *w = page.width;
-  if (h) *h = page.height;
+  if (info.width > 0) {
+    pw = info.width;
+    ph = info.height;
+  } else {
+    ReadPage page;
+    const uint32_t r = ReadPageData(0, 5, &page);
+    if (r != LX_OK) return r;
+    GiveBack(page.data);
+    pw = page.width;
+    ph = page.height;
+  }
+  int32_t uw = pw, uh = ph;
+  if (haveAnsi) orient::UprightSize(PageOrientation(0, ansi), pw, ph, &uw, &uh);
+  if (w) *w = uw;
+  if (h) *h = uh;
   return LX_OK;
 }
 

@@ -3,7 +3,9 @@
 // until they are given back. The first page is shown when the file is
 // loaded; a file with several pages is paged through once by the view's
 // page timer and stays on its last page. Every page must fit in a share of
-// the available memory.
+// the available memory. A photo told to honour orientation turns each page
+// upright into a block of its own right after reading it (and gives the
+// codec's pixels back at once).
 #pragma once
 
 #include <cstdint>
@@ -36,11 +38,14 @@ class CTiffPhoto : public CPhotoBase {
   static uint64_t PictureHeaderSize(uint32_t width, uint32_t height);
 
  private:
-  // A page read from the codec, owned until handed to the photo or given back.
+  // A page read from the codec, owned until handed to the photo or given
+  // back: the codec's pixels, or the photo's own block once turned upright.
   struct ReadPage {
     uint8_t *data = nullptr;
+    ByteBlock turned;
     int width = 0;
     int height = 0;
+    const uint8_t *Pixels() const { return turned ? turned.get() : data; }
   };
   // Reads page p; limitDivisor 5 for the first page, 4 for later ones.
   // Returns 0 or the Decode code of the failure.
@@ -49,6 +54,16 @@ class CTiffPhoto : public CPhotoBase {
   // its header cannot be made the new page is given back instead.
   bool TakePage(ReadPage page);
   void GiveBack(uint8_t *data);
+  // Turns a page read from the codec upright by the codec's word on it
+  // (nothing when the photo does not honour orientation or the codec has
+  // no word); the codec's pixels are given back once turned. 0 or the
+  // Decode code of the failure (the page is given back then).
+  uint32_t TurnUpright(int page, uint64_t limitDivisor, ReadPage *read);
+  // The orientation page `page` still needs as the codec delivers it; 1
+  // when it is not honoured or the codec cannot say.
+  int32_t PageOrientation(int page, const char *ansiPath) const;
+  // The pixels shown: the codec's page or the turned copy.
+  const uint8_t *PagePixels() const { return turnedPage_ ? turnedPage_.get() : pageData_; }
   // The photo's path in the ANSI code page; false when it does not convert
   // exactly (a substituted name could open another file).
   bool AnsiPath(char (&out)[MAX_PATH]) const;
@@ -57,6 +72,7 @@ class CTiffPhoto : public CPhotoBase {
   ByteBlock pictureHeader_;
   uint64_t pictureHeaderSize_ = 0;
   uint8_t *pageData_ = nullptr;  // owned by the codec until given back
+  ByteBlock turnedPage_;         // the page turned upright, instead of pageData_
   int32_t pageCount_ = 0;
   int32_t pageIndex_ = 0;
 };

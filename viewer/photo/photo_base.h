@@ -148,6 +148,13 @@ class CPhotoBase {
 
   // ---- non-virtual helpers for the view and the format classes
   void SetOwnerView(CWndPhotoView *view) { ownerView = view; }
+  // Told by the creator before Open, GetThumbNail or GetFileInfo: with it
+  // set, a picture whose file says it is stored turned or mirrored (EXIF
+  // or TIFF orientation) is shown upright, and its sizes, view, thumbnail
+  // and file information are those of the upright picture. Off by default:
+  // the picture as stored.
+  void SetHonourOrientation(bool honour) { honourOrientation_ = honour; }
+  bool HonoursOrientation() const { return honourOrientation_; }
   CWndPhotoView *OwnerView() const { return ownerView; }
   HWND ViewWindow() const { return viewWindow; }
   bool IsLoading() const { return loadThread.load() != nullptr; }
@@ -359,6 +366,8 @@ class CPhotoBase {
   // Load threads not yet joined; touched only by the owner's thread.
   std::vector<ThreadOwner> workers_;
   std::atomic<bool> stepping_{false};
+  // Written before the load thread starts, read by it: no race.
+  bool honourOrientation_ = false;
 };
 
 // The process-wide decode lock: every load holds it for its whole length,

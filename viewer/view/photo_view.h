@@ -100,6 +100,10 @@ class CWndPhotoView : public CWnd {
   void SetEffectIndex(int index) { effectIndex_ = index; }
   int EffectIndex() const { return effectIndex_; }
   bool SlideshowOn() const { return slideshowOn_; }
+  // Whether the slideshow's photos are shown upright by their file's
+  // orientation (CPhotoBase::SetHonourOrientation); the handle's setting.
+  void SetHonourOrientation(bool honour) { honourOrientation_ = honour; }
+  bool HonoursOrientation() const { return honourOrientation_; }
 
   // Starts a slideshow of a copy of paths from entry first: the view covers
   // its parent and shows one picture per interval in a photo of its own,
@@ -232,4 +236,5 @@ class CWndPhotoView : public CWnd {
   // Zoom in, zoom out, one to one (the order of kZoomButtons).
   std::array<CSkinButton, 3> zoomButtons_;
   int32_t oneToOne_ = 0;
+  bool honourOrientation_ = false;
 };

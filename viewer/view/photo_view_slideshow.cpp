@@ -66,6 +66,7 @@ int CWndPhotoView::ShowNextSlide() {
     std::unique_ptr<CPhotoBase> photo(CreatePhoto(next->type, m_hWnd));
     if (photo) {
       photo->SetOwnerView(this);
+      photo->SetHonourOrientation(honourOrientation_);
       // The photo is the slideshow's before its load can report anything.
       slideshowPhoto_ = std::move(photo);
       SlideOpened(slides_, next->entry);

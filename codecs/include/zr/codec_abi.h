@@ -72,7 +72,11 @@ enum ZrJpegParam : uint32_t {
   // the whole picture at full resolution (saturated at 0xFFFFFFFF); 0 for
   // a sequential file. Our own addition: a codec that refuses it needs
   // nothing beyond the planes.
-  kZrJpegWorkingMemory = 0x40400022
+  kZrJpegWorkingMemory = 0x40400022,
+  // get: int32, the file's orientation (EXIF IFD0 tag 0x0112, 1 to 8; 1
+  // when it has none or it cannot be read). Ours beside the device's ids:
+  // a codec that refuses it is taken to have pictures stored upright.
+  kZrJpegOrientation = 0x40400030
 };
 
 typedef ZRRESULT (*ZrJpegInitFn)(ZRHANDLE *decoder);
@@ -178,3 +182,8 @@ typedef ZRRESULT (*ZrTiffProcessFn)(ZRHANDLE decoder, ZrInput *input, uint8_t **
 // less = failure); writes the page count.
 typedef int32_t (*ZrTiffGetMemoryLenAndPageFn)(const char *ansiPath, int32_t *pageCount);
 typedef void (*ZrTiffReleaseDataFn)(uint8_t *pageData);
+// Ours beside the device's five (optional: a codec without it delivers
+// pages to be shown as they are): the orientation, as an EXIF/TIFF
+// orientation value 1 to 8, that page pageIndex still needs as Process
+// delivers it (1: upright as delivered); 0 when the page cannot be read.
+typedef int32_t (*ZrTiffGetOrientationFn)(const char *ansiPath, int32_t pageIndex);

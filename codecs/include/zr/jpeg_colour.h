@@ -27,6 +27,10 @@ struct ZrJpegLayout {
   constexpr bool operator==(const ZrJpegLayout &) const = default;
   // Chroma samples per luma sample, as the divisor of the area (1, 2 or 4).
   constexpr int ChromaArea() const { return divX * divY; }
+  // The layout of the same planes with rows and columns exchanged (a
+  // picture turned by a quarter turn or transposed): half-width chroma
+  // becomes half-height chroma and the other way round.
+  constexpr ZrJpegLayout Transposed() const { return {known, colourPlanes, divY, divX}; }
 };
 
 constexpr ZrJpegLayout JpegLayoutOf(int32_t colourType) {
@@ -55,4 +59,6 @@ constexpr int32_t JpegColourTypeOf(const ZrJpegLayout &layout) {
 }
 
 static_assert(JpegColourTypeOf(JpegLayoutOf(kZrYuv420b)) == kZrYuv420);
+static_assert(JpegColourTypeOf(JpegLayoutOf(kZrYuv422).Transposed()) == kZrYuv440);
+static_assert(JpegColourTypeOf(JpegLayoutOf(kZrYuv420).Transposed()) == kZrYuv420);
 static_assert(!JpegLayoutOf(4).known);

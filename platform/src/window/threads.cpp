@@ -1,9 +1,19 @@
-// Threads on std::thread: detached, with their state in a kernel object so
-// that a handle can be waited on and queried after the thread has ended.
+// Threads on std::thread, with their state in a kernel object so that a
+// handle can be waited on and queried after the thread has ended. The
+// std::thread objects are kept and joined once their threads have ended:
+// by the next thread start, and by an exit handler before the process
+// ends, so that no thread is still on its way out while the process exits
+// (the sanitizers' leak check stops every thread at exit and trips over
+// one that is half gone).
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "plat/ext.h"
 #include "plat/system.h"
@@ -15,6 +25,72 @@ namespace {
 
 std::atomic<LONG> g_running{0};
 thread_local bool t_platformThread = false;
+
+// The std::thread of every thread started, until it is joined. Never
+// destroyed; the exit handler joins the ended threads and detaches the
+// ones still running.
+class ThreadReaper {
+ public:
+  static ThreadReaper &Get() {
+    static ThreadReaper *reaper = [] {
+      auto *r = new ThreadReaper;
+      std::atexit([] { Get().AtExit(); });
+      return r;
+    }();
+    return *reaper;
+  }
+
+  void Keep(DWORD id, std::thread thread) {
+    JoinEnded();
+    std::lock_guard<std::mutex> lock(mutex_);
+    threads_.emplace(id, std::move(thread));
+  }
+
+  // Called by a thread once its start routine has returned: what is left
+  // to it is quick.
+  void Ended(DWORD id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ended_.push_back(id);
+  }
+
+  // Joins the threads that have said they ended (quick: they have only
+  // their exit left to run).
+  void JoinEnded() {
+    std::vector<std::thread> done;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      // A thread may end before its starter has kept it: its id stays
+      // listed until then.
+      auto kept = [&](DWORD id) {
+        auto it = threads_.find(id);
+        if (it == threads_.end()) return false;
+        done.push_back(std::move(it->second));
+        threads_.erase(it);
+        return true;
+      };
+      ended_.erase(std::remove_if(ended_.begin(), ended_.end(), kept), ended_.end());
+    }
+    for (std::thread &t : done) {
+      if (t.joinable()) t.join();
+    }
+  }
+
+  // At exit: joins the threads that have ended and lets the ones still at
+  // work go on unjoined.
+  void AtExit() {
+    JoinEnded();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto &[id, thread] : threads_) {
+      if (thread.joinable()) thread.detach();
+    }
+    threads_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<DWORD, std::thread> threads_;
+  std::vector<DWORD> ended_;  // ended, not yet joined (or not yet kept)
+};
 
 class ThreadObject : public Waitable {
  public:
@@ -32,8 +108,9 @@ class ThreadObject : public Waitable {
   // Starts the thread; false when the system refused one.
   static bool Launch(const std::shared_ptr<ThreadObject> &self) {
     g_running.fetch_add(1);
+    ThreadReaper &reaper = ThreadReaper::Get();
     try {
-      std::thread([self] { self->Run(); }).detach();
+      reaper.Keep(self->id_, std::thread([self] { self->Run(); }));
     } catch (const std::system_error &) {
       g_running.fetch_sub(1);
       return false;
@@ -46,6 +123,7 @@ class ThreadObject : public Waitable {
     AdoptThreadId(id_);
     t_platformThread = true;
     DWORD code = start_(param_);
+    ThreadReaper::Get().Ended(id_);
     // The queue goes before the thread counts as ended, so that a thread
     // waiting for this one never sees it ended with sends still pending.
     DropOwnQueue();

@@ -156,6 +156,20 @@ LXAPI int zrLxUnInit(LXHANDLE h);
  * LX_E_NOTHING for a null or destroyed handle. */
 LXAPI uint32_t lxHostLastOpenResult(LXHANDLE h);
 
+/* Photos the right way up. With honour nonzero, every photo the handle
+ * opens afterwards (zrLxOpenFile, the slideshow's pictures, zrLxGetThumbNail
+ * and zrLxGetFileInfo) is shown upright by the orientation its file
+ * records: a JPEG's EXIF orientation (its embedded thumbnail takes the same
+ * one) or a TIFF page's Orientation tag, all eight values, the four
+ * mirrored ones included. Sizes are then the upright picture's
+ * (zrLxGetPhotoSize, zrLxGetFileInfo), zrLxRotate turns from the upright
+ * picture, and zoom, pan and one to one (JPEG detail mode too) work on it
+ * as on a picture stored upright. A missing, damaged or out-of-range tag
+ * means "as stored". With 0, the default, pictures are shown as stored, as
+ * on the device. The photo already open stays as it was opened. Returns 0,
+ * or LX_E_NOTHING for a null or destroyed handle. */
+LXAPI uint32_t lxHostSetOrientation(LXHANDLE h, int honour);
+
 /* Messages the view sends to its parent (numbers as on the device). */
 #define WM_PHOTO_LOADSTART (WM_USER + 200)    /* a load started; wParam: the photo */
 #define WM_PHOTO_REDRAW (WM_USER + 201)       /* wParam: 1 rows, 2 zoom, 3 pan, 4 turn; lParam: RECT * */
@@ -200,6 +214,7 @@ struct LxViewerApi {
   decltype(&zrLxGetFileInfo) GetFileInfo = nullptr;
   decltype(&zrLxUnInit) UnInit = nullptr;
   decltype(&lxHostLastOpenResult) LastOpenResult = nullptr;
+  decltype(&lxHostSetOrientation) SetOrientation = nullptr;
 
   // True when every entry point was found in `module` (a handle from
   // LoadLibraryW); a missing one stays null.
@@ -229,6 +244,7 @@ struct LxViewerApi {
     get(GetFileInfo, u"zrLxGetFileInfo");
     get(UnInit, u"zrLxUnInit");
     get(LastOpenResult, u"lxHostLastOpenResult");
+    get(SetOrientation, u"lxHostSetOrientation");
     return ok;
   }
 };
