@@ -645,18 +645,20 @@ uint32_t CJpegPhoto::DecodeRegion() {
   Set(kZrJpegReset, 1);
   RECT chosen = ChooseRegion(sourceX, sourceY, bufferWidth, bufferHeight, int32_t(width), int32_t(height));
   const bool turned = orientation != orient::kUpright;
-  if (turned) {
-    // A region's chroma samples are counted from its corner; an even
-    // corner keeps them in step with the picture's once turned.
-    chosen.left &= ~1;
-    chosen.top &= ~1;
-  }
+  // A region's chroma samples are counted from its corner, and Render reads
+  // them at half the region's coordinates: only an even corner keeps them
+  // in step with the picture's (as stored and once turned).
+  chosen.left &= ~1;
+  chosen.top &= ~1;
   Set(kZrJpegPath, reinterpret_cast<uintptr_t>(path));
   int32_t ct = -1;
   Get(kZrJpegColourType, &ct);
-  // Even sizes that stay inside the picture.
-  const int32_t rw = (chosen.right - chosen.left) & ~1;
-  const int32_t rh = (chosen.bottom - chosen.top) & ~1;
+  // Even sizes inside the picture, except that a region reaching a far
+  // edge keeps the picture's last column or row (a side of odd length has
+  // no even region that holds it, and a view at that edge shows it).
+  const int32_t rw = chosen.right == int32_t(width) ? chosen.right - chosen.left : (chosen.right - chosen.left) & ~1;
+  const int32_t rh =
+      chosen.bottom == int32_t(height) ? chosen.bottom - chosen.top : (chosen.bottom - chosen.top) & ~1;
   RECT asked = {chosen.left, chosen.top, chosen.left + rw, chosen.top + rh};
   regionRect = RECT{0, 0, 0, 0};
   if (rw < 2 || rh < 2) return LX_E_KIND;
