@@ -154,6 +154,29 @@ TEST(ExtCreateRegion, GivesTheUnionOfItsRectangles) {
   }
 }
 
+TEST(Region, DifferenceOfManyPiecesKeepsExactlyThePixelsOutside) {
+  // Two shapes of many rectangles each, as key-coloured skin buttons are:
+  // the difference holds a pixel exactly when the first does and the
+  // second does not, and taking the pieces away one by one agrees.
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    const std::vector<RECT> keep = RandomRects(seed, true), cut = RandomRects(seed + 100, true);
+    HRGN a = FromRects(keep), b = FromRects(cut), out = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(CombineRgn(out, a, b, RGN_DIFF), RGN_ERROR);
+    HRGN oneByOne = FromRects(keep);
+    for (const RECT &r : cut) {
+      HRGN piece = CreateRectRgnIndirect(&r);
+      CombineRgn(oneByOne, oneByOne, piece, RGN_DIFF);
+      DeleteObject(AsGdiObj(piece));
+    }
+    EXPECT_TRUE(EqualRgn(out, oneByOne)) << "seed " << seed;
+    for (int y = -1; y < 34; ++y)
+      for (int x = -1; x < 40; ++x)
+        ASSERT_EQ(PtInRegion(out, x, y) != 0, PtInRegion(a, x, y) && !PtInRegion(b, x, y))
+            << "seed " << seed << " at " << x << "," << y;
+    for (HRGN r : {a, b, out, oneByOne}) DeleteObject(AsGdiObj(r));
+  }
+}
+
 TEST(ExtCreateRegion, TouchingAndOverlappingPiecesMakeOneRectangle) {
   // Touching runs of one row, rows of equal runs, a piece inside the rest.
   HRGN r = FromRects({{0, 0, 2, 1}, {2, 0, 5, 1}, {0, 1, 5, 2}, {0, 2, 5, 4}, {1, 1, 3, 3}, {0, 0, 0, 9}});

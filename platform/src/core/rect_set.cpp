@@ -118,7 +118,32 @@ void RectSet::Subtract(const RECT &rc) {
 }
 
 void RectSet::Subtract(const RectSet &other) {
-  for (const RECT &r : other.rects_) Subtract(r);
+  if (other.rects_.empty()) return;
+  banded_ = false;
+  if (rects_.empty()) return;
+  // Each kept rectangle is cut by the other set's rectangles in their order,
+  // which gives the same pieces in the same order as subtracting them one
+  // at a time from the whole set; a rectangle away from the other set's
+  // bounds is kept as it is without a pass over it per subtrahend.
+  const RECT bounds = other.Bounds();
+  std::vector<RECT> out, pieces, next;
+  out.reserve(rects_.size());
+  for (const RECT &r : rects_) {
+    if (Empty(Intersection(r, bounds))) {
+      out.push_back(r);
+      continue;
+    }
+    pieces.assign(1, r);
+    for (const RECT &cut : other.rects_) {
+      if (Empty(Intersection(r, cut))) continue;
+      next.clear();
+      for (const RECT &p : pieces) AppendDifference(p, cut, next);
+      pieces.swap(next);
+      if (pieces.empty()) break;
+    }
+    out.insert(out.end(), pieces.begin(), pieces.end());
+  }
+  rects_.swap(out);
 }
 
 void RectSet::Offset(int dx, int dy) {
