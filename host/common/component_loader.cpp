@@ -34,16 +34,7 @@ bool Component::Load(const std::string &folder, std::string *error) {
 }
 
 void PinCodecPlugins(const std::string &folder) {
-  std::error_code ec;
-  fs::directory_iterator it(fs::path(folder) / "Filters", ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const fs::path &path = it->path();
-    if (path.extension() != ".so") continue;
-    // Named as the component names them: the platform maps ".dll" to ".so".
-    fs::path asDll = path;
-    asDll.replace_extension(".dll");
-    LoadLibraryW(plathost::ToDevicePath(asDll.string()).c_str());
-  }
+  plathost::KeepLibrariesLoaded(plathost::ToDevicePath((fs::path(folder) / "Filters").string()));
 }
 
 }  // namespace lxhost

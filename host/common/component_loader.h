@@ -31,8 +31,9 @@ class Component {
   LxViewerApi api_;
 };
 
-// Loads every codec plugin of folder/Filters once more and never frees it:
-// a photo binds its plugin for itself and frees it when it goes, so
+// Keeps every codec plugin of folder/Filters loaded once a photo has
+// loaded it (nothing is loaded here, so a run pays only for the plugins it
+// uses): a photo binds its plugin for itself and frees it when it goes, so
 // without this each picture would load and unload its decoder (and the
 // decoder's own libraries) anew. Unloading a library with thread-local
 // storage (libjpeg-turbo's) while the process goes on also confuses the

@@ -138,6 +138,24 @@ TEST_F(Library, BareNamesUseTheLoadersSearch) {
   EXPECT_TRUE(FreeLibrary(libm));
 }
 
+TEST_F(Library, AKeptFolderLoadsNothingAndKeepsWhatIsLoadedFromIt) {
+  plathost::KeepLibrariesLoaded(AppFolder() + u"Filters");
+  EXPECT_EQ(Count(u"Attach"), 0u);
+  // Beside the executable: loaded and freed as always.
+  HMODULE beside = LoadLibraryW((AppFolder() + u"zrCount.dll").c_str());
+  ASSERT_NE(beside, nullptr);
+  EXPECT_TRUE(FreeLibrary(beside));
+  EXPECT_EQ(Count(u"Detach"), 1u);
+  // From the kept folder: the last free leaves it loaded and attached.
+  HMODULE filter = LoadLibraryW((AppFolder() + u"Filters\\zrFilter.dll").c_str());
+  ASSERT_NE(filter, nullptr);
+  EXPECT_TRUE(FreeLibrary(filter));
+  EXPECT_EQ(Count(u"Detach"), 1u);
+  EXPECT_NE(GetProcAddressW(filter, u"zrTestAnswer"), nullptr);
+  EXPECT_EQ(LoadLibraryW((AppFolder() + u"Filters\\zrFilter.dll").c_str()), filter);
+  EXPECT_EQ(Count(u"Attach"), 2u);
+}
+
 TEST_F(Library, HostLoadComponentIsLoadLibrary) {
   HMODULE module = plathost::LoadComponent(AppFolder() + u"zrCount.dll");
   ASSERT_NE(module, nullptr);

@@ -134,5 +134,9 @@ PLATCXXAPI std::vector<std::u16string> TakeSounds();
 
 // Loads the component (or any library) after the platform is set up.
 PLATCXXAPI HMODULE LoadComponent(const std::u16string &devicePath);
+// Every library loaded later from this device folder or below it stays
+// loaded until the process ends, however often it is freed (its detach
+// entry runs at no FreeLibrary). Loading stays lazy: nothing is loaded here.
+PLATCXXAPI void KeepLibrariesLoaded(const std::u16string &deviceFolder);
 
 }  // namespace plathost

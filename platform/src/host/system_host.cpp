@@ -22,4 +22,8 @@ std::string ToPosixPath(const std::u16string &devicePath) { return plat::DeviceP
 
 HMODULE LoadComponent(const std::u16string &devicePath) { return LoadLibraryW(devicePath.c_str()); }
 
+void KeepLibrariesLoaded(const std::u16string &deviceFolder) {
+  plat::KeepLoadedUnder(plat::ResolvePosixPath(plat::DevicePathToPosix(deviceFolder)));
+}
+
 }  // namespace plathost

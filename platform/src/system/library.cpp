@@ -3,7 +3,8 @@
 // Module handles are table references. The table keeps one dynamic-loader
 // reference per library and its own count of LoadLibraryW calls, so
 // DllMain sees exactly one attach (first load) and one detach (last free),
-// however often the library is loaded.
+// however often the library is loaded. A host may ask that the libraries
+// of a folder stay loaded once loaded (KeepLoadedUnder).
 //
 // The loader lock is recursive and held while DllMain runs, so an attach
 // entry may itself load libraries; as on the device, an attach entry must
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "plat/system.h"
 #include "plat/text.h"
@@ -39,6 +41,8 @@ struct LibraryTable {
   uintptr_t next = 0x20000004;  // a range apart from window and kernel handles
   std::unordered_map<uintptr_t, Library> byHandle;
   std::unordered_map<void *, uintptr_t> byDl;
+  // Folders (with a trailing '/') whose libraries stay loaded once loaded.
+  std::vector<std::string> keptFolders;
 };
 
 LibraryTable &Table() {
@@ -79,7 +83,34 @@ std::string LoaderName(LPCWSTR path) {
 
 HMODULE AsModule(uintptr_t value) { return reinterpret_cast<HMODULE>(value); }
 
+bool KeptLocked(const LibraryTable &table, const std::string &path) {
+  if (table.keptFolders.empty()) return false;
+  std::string resolved = path;
+  if (char *absolute = realpath(path.c_str(), nullptr)) {
+    resolved = absolute;
+    std::free(absolute);
+  }
+  for (const std::string &folder : table.keptFolders)
+    if (resolved.compare(0, folder.size(), folder) == 0) return true;
+  return false;
+}
+
 }  // namespace
+
+void KeepLoadedUnder(const std::string &posixFolder) {
+  std::string folder = posixFolder;
+  if (char *absolute = realpath(posixFolder.c_str(), nullptr)) {
+    folder = absolute;
+    std::free(absolute);
+  }
+  if (folder.empty()) return;
+  if (folder.back() != '/') folder.push_back('/');
+  LibraryTable &table = Table();
+  std::lock_guard<std::recursive_mutex> lock(table.mutex);
+  for (const std::string &kept : table.keptFolders)
+    if (kept == folder) return;
+  table.keptFolders.push_back(folder);
+}
 
 bool LoadedLibraryPath(HMODULE module, std::string *posixPath) {
   LibraryTable &table = Table();
@@ -123,7 +154,8 @@ PLATAPI HMODULE LoadLibraryW(LPCWSTR path) {
       std::free(absolute);
     }
   }
-  library.loads = 1;
+  // A kept library holds one load of its own that nothing frees.
+  library.loads = KeptLocked(table, library.path) ? 2 : 1;
   library.entry = reinterpret_cast<DLLMAIN_PROC>(plat::OwnSymbol(dl, plat::LoadedPath(dl), "DllMain"));
   const DLLMAIN_PROC entry = library.entry;
   table.byHandle.emplace(value, std::move(library));
