@@ -12,6 +12,10 @@ RECT Intersection(const RECT &a, const RECT &b) {
   return r;
 }
 
+bool Overlap(const RECT &a, const RECT &b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 // Appends the parts of 'a' outside 'b' (at most four rectangles).
 void AppendDifference(const RECT &a, const RECT &b, std::vector<RECT> &out) {
   RECT cut = Intersection(a, b);
@@ -129,13 +133,13 @@ void RectSet::Subtract(const RectSet &other) {
   std::vector<RECT> out, pieces, next;
   out.reserve(rects_.size());
   for (const RECT &r : rects_) {
-    if (Empty(Intersection(r, bounds))) {
+    if (!Overlap(r, bounds)) {
       out.push_back(r);
       continue;
     }
     pieces.assign(1, r);
     for (const RECT &cut : other.rects_) {
-      if (Empty(Intersection(r, cut))) continue;
+      if (!Overlap(r, cut)) continue;
       next.clear();
       for (const RECT &p : pieces) AppendDifference(p, cut, next);
       pieces.swap(next);

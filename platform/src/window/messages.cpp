@@ -1,6 +1,9 @@
 // Sending, posting, retrieving and dispatching messages.
 #include "window/messages.h"
 
+#include <chrono>
+#include <thread>
+
 #include "plat/system.h"
 #include "window/clock.h"
 #include "window/input.h"
@@ -11,6 +14,17 @@ namespace plat::win {
 namespace {
 
 const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+
+// A handler that answers at once (most do: an invalidation, a flag) is
+// usually done within a few microseconds of being woken; waiting for it
+// this long without sleeping saves the sender a sleep and a wake-up per
+// send, which dominate a stream of small sends such as a decode's bands.
+void AwaitBriefly(const std::atomic<bool> &done) {
+  constexpr auto kBudget = std::chrono::microseconds(50);
+  const auto until = std::chrono::steady_clock::now() + kBudget;
+  while (!done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
+}
 
 bool InRange(UINT msg, UINT min, UINT max) { return (min == 0 && max == 0) || (msg >= min && msg <= max); }
 
@@ -110,8 +124,16 @@ PLATAPI LRESULT SendMessageW(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   S().changed.notify_all();
   // While waiting, handle what other threads send to this one, so that two
   // threads sending to each other both get through.
+  bool spun = false;
   while (!sent->done) {
     if (ServeOneIncomingSendLocked(lock)) continue;
+    if (!spun) {
+      spun = true;
+      lock.unlock();
+      AwaitBriefly(sent->done);
+      lock.lock();
+      continue;
+    }
     own.wake.wait(lock);
   }
   return sent->result;

@@ -10,6 +10,8 @@
 // every wait rechecks its condition in a loop, so a wake-up is never lost.
 #pragma once
 
+#include <atomic>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -70,7 +72,9 @@ struct SentMessage {
   WPARAM wp = 0;
   LPARAM lp = 0;
   LRESULT result = 0;
-  bool done = false;
+  // Set under the state's lock once result holds the answer; read without
+  // it by a sender that waits for a moment before it sleeps.
+  std::atomic<bool> done{false};
   struct ThreadQueue *sender = nullptr;  // woken when done is set
 };
 
