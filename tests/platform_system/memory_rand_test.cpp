@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,37 @@ TEST(MemoryStatus, SimulatedFigureIsReturnedUnchanged) {
   EXPECT_LE(status.dwAvailPhys, SIZE_T{0xFFFFFFFFu});
   EXPECT_LE(status.dwTotalPhys, SIZE_T{0xFFFFFFFFu});
   GlobalMemoryStatus(nullptr);  // ignored
+}
+
+TEST(VirtualMemory, BlocksReadZeroHoldWhatIsWrittenAndAreReleasedOnce) {
+  // Small and large-page sizes, and one that ends inside a large page.
+  for (SIZE_T size : {SIZE_T{1}, SIZE_T{5000}, SIZE_T{2} << 20, (SIZE_T{12} << 20) + 4321}) {
+    auto *p = static_cast<uint8_t *>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(p, nullptr) << size;
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[size / 2], 0);
+    EXPECT_EQ(p[size - 1], 0);
+    p[size - 1] = 7;
+    EXPECT_EQ(p[size - 1], 7);
+    EXPECT_TRUE(VirtualFree(p, 0, MEM_RELEASE)) << size;
+    EXPECT_FALSE(VirtualFree(p, 0, MEM_RELEASE)) << "released twice";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+}
+
+TEST(VirtualMemory, OnlyThePlainUseIsAccepted) {
+  int here = 0;
+  EXPECT_EQ(VirtualAlloc(nullptr, 0, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(&here, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, 0x02), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  void *p = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(VirtualFree(p, 4096, MEM_RELEASE));
+  EXPECT_FALSE(VirtualFree(nullptr, 0, MEM_RELEASE));
+  EXPECT_FALSE(VirtualFree(&here, 0, MEM_RELEASE));
+  EXPECT_TRUE(VirtualFree(p, 0, MEM_RELEASE));
 }
 
 TEST(CrtRand, ClassicSequence) {

@@ -9,9 +9,11 @@
 bool ByteBlock::Allocate(uint64_t bytes) {
   Reset();
   if (bytes == 0 || bytes > kMaxBlock) return false;
-  auto *p = static_cast<uint8_t *>(std::calloc(static_cast<size_t>(bytes), 1));
+  const bool pages = bytes >= kPagesFrom;
+  void *p = pages ? VirtualAlloc(nullptr, static_cast<SIZE_T>(bytes), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)
+                  : std::calloc(static_cast<size_t>(bytes), 1);
   if (p == nullptr) return false;
-  data_.reset(p);
+  data_ = std::unique_ptr<uint8_t[], Free>(static_cast<uint8_t *>(p), Free{pages});
   size_ = bytes;
   return true;
 }

@@ -96,12 +96,23 @@ class ByteBlock {
   explicit operator bool() const { return data_ != nullptr; }
 
   static constexpr uint64_t kMaxBlock = uint64_t(1) << 31;  // 2 GiB
+  // From this size on a block is whole pages of the system's (a decoded
+  // picture's planes): written once, they cost a few large-page faults.
+  static constexpr uint64_t kPagesFrom = uint64_t(2) << 20;  // 2 MiB
 
  private:
-  // Zeroed by calloc: large blocks come as fresh zero pages from the
-  // system instead of being cleared byte by byte.
+  // Zeroed by calloc or VirtualAlloc: large blocks come as fresh zero pages
+  // from the system instead of being cleared byte by byte.
   struct Free {
-    void operator()(uint8_t *p) const { std::free(p); }
+    constexpr Free() : pages(false) {}
+    explicit constexpr Free(bool fromPages) : pages(fromPages) {}
+    bool pages;
+    void operator()(uint8_t *p) const {
+      if (pages)
+        VirtualFree(p, 0, MEM_RELEASE);
+      else
+        std::free(p);
+    }
   };
   std::unique_ptr<uint8_t[], Free> data_;
   uint64_t size_ = 0;

@@ -77,6 +77,20 @@ typedef MEMORYSTATUS *LPMEMORYSTATUS;
 // and capped at 0xFFFFFFFF as on the 32-bit device.
 PLATAPI void GlobalMemoryStatus(LPMEMORYSTATUS status);
 
+// Whole pages for large buffers. Only the plain use is supported: reserve
+// and commit together (MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE, no
+// address asked for), and release all of it (MEM_RELEASE, size 0). The
+// pages read as zero until written. Large blocks are backed by large pages
+// where the system offers them, so writing them once costs a few page
+// faults instead of one per 4 KiB. Anything else fails with
+// ERROR_INVALID_PARAMETER.
+#define MEM_COMMIT 0x00001000UL
+#define MEM_RESERVE 0x00002000UL
+#define MEM_RELEASE 0x00008000UL
+#define PAGE_READWRITE 0x04UL
+PLATAPI LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect);
+PLATAPI BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType);
+
 // ------------------------------------------------------- dynamic libraries
 // A trailing ".dll" is replaced by ".so"; a bare name uses the dynamic
 // loader's own search. Loads are reference-counted per library. A library
