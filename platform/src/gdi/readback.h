@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gdi/row_convert.h"
 #include "gdi/surface.h"
 
 namespace plat::gdi {
@@ -12,5 +13,19 @@ namespace plat::gdi {
 // expand by plain shifts (RGB565: r5 << 3, g6 << 2, b5 << 3), so a stored
 // colour reads back exactly as its bits.
 void ReadRgb(const Surface &s, const RECT &rc, std::vector<uint8_t> *rgb);
+
+// The same one row at a time: row y of the rectangle (inside the surface)
+// into 3 x its width bytes.
+class RgbRowReader {
+ public:
+  RgbRowReader(const Surface &s, const RECT &rc);
+  void Read(int y, uint8_t *rgb);
+
+ private:
+  const Surface &source_;
+  RECT rc_;
+  Surface out_;
+  RowConverter converter_;
+};
 
 }  // namespace plat::gdi

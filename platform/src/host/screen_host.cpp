@@ -84,16 +84,27 @@ bool SaveRgbPng(const std::string &posixPath, int width, int height, const uint8
 }
 
 bool SaveScreenRectPng(const std::string &posixPath, const RECT &rc) {
-  std::vector<uint8_t> rgb;
-  RECT area;
+  // Each screen row is read and filtered straight into the scanlines.
+  plathost_detail::PngScanlines lines;
   {
     Lock lock(GdiMutex());
     const plat::gdi::Surface &s = plat::gdi::ScreenSurface();
-    area = Clamp(rc, s.width, s.height);
-    if (area.right <= area.left || area.bottom <= area.top) return false;
-    plat::gdi::ReadRgb(s, area, &rgb);
+    const RECT area = Clamp(rc, s.width, s.height);
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (w <= 0 || h <= 0 || !lines.Allocate(w, h)) return false;
+    plat::gdi::RgbRowReader reader(s, area);
+    std::vector<uint8_t> row(size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+      reader.Read(y, row.data());
+      lines.AddRow(y, row.data());
+    }
   }
-  return SaveRgbPng(posixPath, area.right - area.left, area.bottom - area.top, rgb.data());
+  FILE *f = std::fopen(posixPath.c_str(), "wb");
+  if (!f) return false;
+  bool ok = lines.Write(f);
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::remove(posixPath.c_str());
+  return ok;
 }
 
 bool SaveScreenPng(const std::string &posixPath) {
