@@ -160,5 +160,35 @@ TEST_F(WindowDc, BeginPaintClipsToTheUpdateRegion) {
   DestroyWindow(w);
 }
 
+TEST_F(WindowDc, APaintInsideTheUpdateRegionStillSkipsShapedChildrenAndSiblingsAbove) {
+  // The update region covers part of a child cut to two squares and part
+  // of a sibling above: only the rest of the region turns red.
+  HWND w = Create(u"GdiTestPaintRed", WS_CHILD | WS_VISIBLE, 0, 0, 80, 60, top_);
+  HWND child = Create(u"GdiTestPlain", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, w);
+  HRGN shape = CreateRectRgn(0, 0, 10, 10);
+  HRGN second = CreateRectRgn(20, 10, 30, 20);
+  CombineRgn(shape, shape, second, RGN_OR);
+  DeleteObject(AsGdiObj(second));
+  SetWindowRgn(child, shape, FALSE);
+  HWND above = Create(u"GdiTestPlain", WS_CHILD | WS_VISIBLE, 50, 0, 30, 20, top_);
+  SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  plathost::PumpUntilIdle(1000);
+  ClearScreen();
+  RECT part{0, 0, 70, 40};
+  InvalidateRect(w, &part, FALSE);
+  UpdateWindow(w);
+  EXPECT_EQ(RedMap(10), (std::vector<std::string>{
+                            "#####...",
+                            "#.###...",
+                            "###.###.",
+                            "#######.",
+                            "........",
+                            "........",
+                        }));
+  DestroyWindow(above);
+  DestroyWindow(child);
+  DestroyWindow(w);
+}
+
 }  // namespace
 }  // namespace gditest

@@ -15,7 +15,10 @@ namespace plat {
 // visible siblings above it and above each ancestor. *origin receives the
 // screen position of the client area's (or window's) top-left corner.
 // Returns false for an invalid handle; a hidden window yields an empty set.
-bool WindowVisibleArea(HWND wnd, bool clientOnly, RectSet *area, POINT *origin);
+// With 'within' (screen coordinates) only the part inside that rectangle
+// is made: a caller that clips to it anyway (a paint's update region)
+// spares cutting the whole window around its children.
+bool WindowVisibleArea(HWND wnd, bool clientOnly, RectSet *area, POINT *origin, const RECT *within = nullptr);
 
 // ---- provided by GDI (platform/src/gdi)
 

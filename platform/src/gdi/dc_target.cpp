@@ -8,19 +8,24 @@
 // that GDI (memory DCs and the screen DC) also works in a build without
 // the window system; a window DC then fails to draw.
 namespace plat {
-bool WindowVisibleArea(HWND wnd, bool clientOnly, RectSet *area, POINT *origin) __attribute__((weak));
+bool WindowVisibleArea(HWND wnd, bool clientOnly, RectSet *area, POINT *origin, const RECT *within)
+    __attribute__((weak));
 }
 
 namespace plat::gdi {
 
-bool VisibleArea(HWND wnd, bool clientOnly, RectSet *area, POINT *origin) {
+bool VisibleArea(HWND wnd, bool clientOnly, RectSet *area, POINT *origin, const RECT *within) {
   if (!&plat::WindowVisibleArea) return false;
-  return plat::WindowVisibleArea(wnd, clientOnly, area, origin);
+  return plat::WindowVisibleArea(wnd, clientOnly, area, origin, within);
 }
 
 bool DcAccess::QueryDc(HDC dc, Query *q) {
   HWND wnd = nullptr;
   bool clientOnly = true;
+  // A paint's DC draws only inside its update region (fixed when the DC
+  // is made): the visible area is needed only within its bounds.
+  bool clipped = false;
+  RECT within{};
   {
     std::lock_guard<std::mutex> lock(GdiMutex());
     DeviceContext *d = FindDc(dc);
@@ -28,13 +33,17 @@ bool DcAccess::QueryDc(HDC dc, Query *q) {
     if (d->memory) return true;
     wnd = d->wnd;
     clientOnly = d->clientOnly;
+    if (d->extraClip) {
+      clipped = true;
+      within = d->extraClip->Bounds();
+    }
   }
   q->window = true;
   if (!wnd) {
     q->wholeScreen = true;
     return true;
   }
-  return VisibleArea(wnd, clientOnly, &q->area, &q->origin);
+  return VisibleArea(wnd, clientOnly, &q->area, &q->origin, clipped ? &within : nullptr);
 }
 
 bool DcAccess::Resolve(HDC dc, const Query &q, DrawTarget *t) {

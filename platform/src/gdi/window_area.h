@@ -8,6 +8,6 @@ namespace plat::gdi {
 
 // plat::WindowVisibleArea when the window system is part of the build,
 // else false. Never call it while holding GdiMutex.
-bool VisibleArea(HWND wnd, bool clientOnly, RectSet *area, POINT *origin);
+bool VisibleArea(HWND wnd, bool clientOnly, RectSet *area, POINT *origin, const RECT *within = nullptr);
 
 }  // namespace plat::gdi

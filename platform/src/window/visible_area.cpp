@@ -43,9 +43,10 @@ RectSet ShapeLocked(const Window *w) {
   return shape;
 }
 
-RectSet VisibleAreaLocked(const Window *w) {
+RectSet VisibleAreaLocked(const Window *w, const RECT *within) {
   if (!IsVisibleLocked(w)) return RectSet();
   RectSet area = ShapeLocked(w);
+  if (within) area.Intersect(*within);
   for (const Window *c : w->children)
     if (ShownLocked(c)) area.Subtract(ShapeLocked(c));
   for (const Window *cur = w; cur && !area.IsEmpty(); cur = cur->parent) {
@@ -96,12 +97,12 @@ Window *HitTestLocked(POINT pt) {
 
 namespace plat {
 
-bool WindowVisibleArea(HWND wnd, bool, RectSet *area, POINT *origin) {
+bool WindowVisibleArea(HWND wnd, bool, RectSet *area, POINT *origin, const RECT *within) {
   // Windows have no frame here, so the window and its client area coincide.
   std::lock_guard<std::mutex> lock(win::S().mutex);
   const win::Window *w = win::FindLocked(wnd);
   if (!w) return false;
-  if (area) *area = win::VisibleAreaLocked(w);
+  if (area) *area = win::VisibleAreaLocked(w, within);
   if (origin) *origin = win::ScreenOriginLocked(w);
   return true;
 }

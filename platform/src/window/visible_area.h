@@ -15,7 +15,8 @@ RectSet ShapeLocked(const Window *w);
 // Under the lock: the visible part of the window in screen coordinates:
 // its shape within every ancestor's shape, minus its visible children and
 // the visible siblings above it and above each ancestor. Empty when hidden.
-RectSet VisibleAreaLocked(const Window *w);
+// With 'within', only its part inside that rectangle.
+RectSet VisibleAreaLocked(const Window *w, const RECT *within = nullptr);
 
 // The visible areas of all windows at one moment, to compare against after
 // a change of geometry, z-order, visibility or shape.
