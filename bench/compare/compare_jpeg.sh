@@ -7,9 +7,9 @@
 #   - the progressive encoding of the same picture against djpeg;
 #   - a 160 x 120 lxview thumb against djpeg -scale 1/8 (and, for
 #     information, the same file with an embedded EXIF thumbnail);
-#   - 100 thumbnails of 1600 x 1200 photographs, one lxview process per
-#     file (there is no batch mode yet), against one vipsthumbnail call
-#     over the same files;
+#   - 100 thumbnails of 1600 x 1200 photographs, one lxview thumb batch
+#     on all cores (and, for information, one lxview process per file),
+#     against one vipsthumbnail call over the same files;
 #   - peak resident memory of lxview view with 32 MiB free.
 # Pairs go to $PAIRS (default BUILD/bench/compare/jpeg.tsv), peak memory to
 # $MEMORY (default BUILD/bench/compare/memory.tsv); both are read by
@@ -101,9 +101,12 @@ fi
 # A batch must be at least twice as fast as one vipsthumbnail call: the
 # goal is a ratio of 0.5 (lxview's time over vipsthumbnail's).
 if command -v vipsthumbnail >/dev/null && [ -n "$(ls many)" ]; then
-  pair "100 thumbnails 160x120, one lxview process per file" 0.5 -- \
+  pair "100 thumbnails 160x120, one lxview batch on all cores" 0.5 -- \
+    "$lxview" thumb many/*.jpg --size 160x120 --out-dir thumbs_lx \
+    --vs-- vipsthumbnail -s 160x120 -o "$work/thumbs_vips/%s.png" many/*.jpg
+  pair "100 thumbnails 160x120, one lxview process per file (information)" - -- \
     "for f in many/*.jpg; do b=\${f##*/}; \"$lxview\" thumb \"\$f\" --size 160x120 --out thumbs_lx/\${b%.jpg}.png || exit 1; done" \
-    --vs-- "vipsthumbnail -s 160x120 -o $work/thumbs_vips/%s.png many/*.jpg"
+    --vs-- vipsthumbnail -s 160x120 -o "$work/thumbs_vips/%s.png" many/*.jpg
 else
   echo "  vipsthumbnail or the 100 files missing: the batch case is skipped"
 fi

@@ -63,16 +63,31 @@ ORDER = [
     "TIFF open, 3 pages of 1600x1200 (photo class)",
     "upright turn (orientation 6), 1008x756 JPEG plane",
     "upright half turn (orientation 3), 1008x756 JPEG plane",
-    "100 thumbnails 160x120, one lxview process per file",
+    "100 thumbnails 160x120, one lxview batch on all cores",
+    "100 thumbnails 160x120, one lxview process per file (information)",
     "lxview view 12 MP JPEG at --memory 33554432, peak RSS",
 ]
 
-# Work that is planned and not done yet, for the rows it will change.
-LATER = {
-    "lxview view 4000x3000 baseline JPEG, 800x480": "band display and raw decode into planes come later",
-    "same at --memory 33554432 (decoded at 1/4)": "band display and raw decode into planes come later",
-    "progressive 4000x3000": "raw decode into planes comes later",
-    "100 thumbnails 160x120, one lxview process per file": "batch thumbnails come later (goal: 2 x faster)",
+# Why a row stays above its goal, shown when it does: what the case does
+# that its yardstick does not.
+NOTES = {
+    "lxview view 4000x3000 baseline JPEG, 800x480":
+        "the photo holds the whole picture's planes (18 MB of fresh pages); 189 bands, each a synchronous "
+        "redraw sent to the window thread; then the filtered pass and the screenshot; djpeg streams rows",
+    "same at --memory 33554432 (decoded at 1/4)":
+        "libjpeg's 4:4:4 planes at 1/4 averaged to the photo's 4:2:0; 47 band messages; the filtered pass "
+        "and the screenshot; the component and its codec loaded at run time",
+    "progressive 4000x3000":
+        "the whole picture's planes written beside libjpeg's coefficient buffer (page faults, memory "
+        "traffic); the filtered pass and the screenshot",
+    "lxview thumb 160x120 of it":
+        "process start-up: the component and the codec plugin are loaded at run time",
+    "lxview view 1920x1080 RGBA PNG":
+        "the codec's BGR rows and alpha plane and the composite: 14 MB of fresh pages against libpng's 8 MB",
+    "lxview view 3-page TIFF, every page shown":
+        "each page a 24-bit copy of libtiff's raster, laid out and rendered on the page timer's thread",
+    "RotateBuffer 90, 800x480 RGB565": "a transpose in 16 x 8 register blocks: half a memcpy's speed",
+    "RotateBuffer 270, 800x480 RGB565": "a transpose in 16 x 8 register blocks: half a memcpy's speed",
 }
 
 
@@ -204,7 +219,8 @@ def write_markdown(rows, path):
             yard = r["yardstick"]
         goal = "-" if r["goal"] == "-" else "<= %s" % r["goal"]
         lines.append("| %s | %s | %s | %s | %.2f | %s | %s | %s |" %
-                     (r["label"], r["kind"], case, yard, r["ratio"], goal, met(r), LATER.get(r["label"], "")))
+                     (r["label"], r["kind"], case, yard, r["ratio"], goal, met(r),
+                      NOTES.get(r["label"], "") if met(r) == "no" else ""))
     if not rows:
         lines.append("| (nothing measured: run `make bench`) | | | | | | | |")
     lines += [

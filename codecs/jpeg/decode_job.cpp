@@ -1,6 +1,7 @@
 #include "decode_job.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace zrjpeg {
@@ -10,7 +11,11 @@ namespace {
 int RoundUp16(int v) { return (v + 15) & ~15; }
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
+std::atomic<bool> gRowGatherOnly{false};
+
 }  // namespace
+
+void UseRowGatherOnly(bool gatherOnly) { gRowGatherOnly = gatherOnly; }
 
 bool LayoutOfColourType(int32_t colourType, TargetLayout *layout) {
   const ZrJpegLayout l = JpegLayoutOf(colourType);
@@ -133,6 +138,20 @@ bool DecodeJob::CheckPlanes(const PlaneGeometry &g) {
   return true;
 }
 
+bool DecodeJob::RawFitsPlanes(const jpeg_decompress_struct *c, int rawDivX) const {
+  const TargetLayout &t = req_.layout;
+  if (f_ != 1 || t.colourPlanes) return false;
+  if (!grey_ && (t.divX != rawDivX || t.divY != chromaDivY_)) return false;
+  const int lumaRows = static_cast<int>(c->total_iMCU_rows) * rawLines_;
+  for (int ci = 0; ci < c->num_components; ++ci) {
+    const jpeg_component_info &comp = c->comp_info[ci];
+    const int64_t written = int64_t(comp.width_in_blocks) * comp.DCT_scaled_size;
+    const int64_t rows = int64_t(c->total_iMCU_rows) * comp.v_samp_factor * comp.DCT_scaled_size;
+    if (written > req_.planes.stride[ci] || rows > geom_.rows[ci]) return false;
+  }
+  return lumaRows <= geom_.rows[0];
+}
+
 bool DecodeJob::SetUpRaw(jpeg_decompress_struct *c) {
   const int n = c->num_components;
   size_t bytes = 0, rowCount = 0;
@@ -143,19 +162,32 @@ bool DecodeJob::SetUpRaw(jpeg_decompress_struct *c) {
     bytes += width * rows;
     rowCount += rows;
   }
-  rawData_.assign(bytes, 0);
   rawRows_.resize(rowCount);
+  rawLines_ = c->max_v_samp_factor * c->min_DCT_scaled_size;
+  // libjpeg's layout on each axis, against the caller's.
+  int rawDivX = 1;
+  chromaDivY_ = 1;
+  if (!grey_) {
+    const jpeg_component_info *comp = c->comp_info;
+    rawDivX = (comp[0].h_samp_factor * comp[0].DCT_scaled_size) / (comp[1].h_samp_factor * comp[1].DCT_scaled_size);
+    chromaDivY_ = (comp[0].v_samp_factor * comp[0].DCT_scaled_size) / (comp[1].v_samp_factor * comp[1].DCT_scaled_size);
+    if (rawDivX < 1 || chromaDivY_ < 1) return false;
+  }
+  // Where libjpeg's rows are the planes' rows, it writes them there itself
+  // and no row buffer is needed.
+  inPlace_ = !gRowGatherOnly && RawFitsPlanes(c, rawDivX);
+  rawData_.assign(inPlace_ ? 0 : bytes, 0);
   size_t at = 0, row = 0;
   for (int ci = 0; ci < n; ++ci) {
     const jpeg_component_info &comp = c->comp_info[ci];
     size_t width = (static_cast<size_t>(comp.width_in_blocks) + c->max_h_samp_factor) * comp.DCT_scaled_size;
     size_t rows = static_cast<size_t>(comp.v_samp_factor) * comp.DCT_scaled_size;
     rawImage_[ci] = &rawRows_[row];
-    for (size_t r = 0; r < rows; ++r) rawRows_[row + r] = &rawData_[at + r * width];
+    if (!inPlace_)
+      for (size_t r = 0; r < rows; ++r) rawRows_[row + r] = &rawData_[at + r * width];
     at += width * rows;
     row += rows;
   }
-  rawLines_ = c->max_v_samp_factor * c->min_DCT_scaled_size;
   loadedBase_ = loadedEnd_ = 0;
   const TargetLayout &t = req_.layout;
   table_[0].Build(geom_.cols[0], outW_ - 1, f_, 1, 1, 0);
@@ -165,9 +197,6 @@ bool DecodeJob::SetUpRaw(jpeg_decompress_struct *c) {
     return true;
   }
   const jpeg_component_info *comp = c->comp_info;
-  int rawDivX = (comp[0].h_samp_factor * comp[0].DCT_scaled_size) / (comp[1].h_samp_factor * comp[1].DCT_scaled_size);
-  chromaDivY_ = (comp[0].v_samp_factor * comp[0].DCT_scaled_size) / (comp[1].v_samp_factor * comp[1].DCT_scaled_size);
-  if (rawDivX < 1 || chromaDivY_ < 1) return false;
   // Target chroma column cx sits on luma column cx * divX of the output,
   // which is source luma column cx * divX * f and raw chroma column
   // cx * divX * f / rawDivX. The same mapping re-lays the chroma when the
@@ -222,6 +251,12 @@ bool DecodeJob::DeliverUntil(JpegSession &session, int row) {
         PadRow(done_);
         continue;
       }
+      if (inPlace_) {
+        fetched = FetchInPlace(c, done_);
+        if (!fetched) return;
+        FinishInPlaceRow(done_);
+        continue;
+      }
       const uint8_t *rows[3];
       int src = rowBase_ + done_ * f_;
       fetched = raw_ ? FetchRaw(c, src, rows) : FetchScan(c, src, rows);
@@ -261,6 +296,43 @@ bool DecodeJob::FetchRaw(jpeg_decompress_struct *c, int srcRow, const uint8_t *r
     }
   }
   return true;
+}
+
+bool DecodeJob::FetchInPlace(jpeg_decompress_struct *c, int y) {
+  const ZrJpegPlanes &d = req_.planes;
+  const int components = grey_ ? 1 : 3;
+  while (y >= loadedEnd_) {
+    // This iMCU row's rows of every component, in the planes.
+    for (int ci = 0; ci < components; ++ci) {
+      const jpeg_component_info &comp = c->comp_info[ci];
+      const int rows = comp.v_samp_factor * comp.DCT_scaled_size;
+      const size_t first = static_cast<size_t>(loadedEnd_ / rawLines_) * rows;
+      for (int r = 0; r < rows; ++r) rawImage_[ci][r] = d.plane[ci] + (first + r) * d.stride[ci];
+    }
+    if (jpeg_read_raw_data(c, rawImage_, static_cast<JDIMENSION>(rawLines_)) == 0) return false;
+    loadedBase_ = loadedEnd_;
+    loadedEnd_ += rawLines_;
+  }
+  return true;
+}
+
+void DecodeJob::FinishInPlaceRow(int y) {
+  const ZrJpegPlanes &d = req_.planes;
+  // Columns past the picture repeat its last one, as the gather does.
+  auto repeatEdge = [](uint8_t *row, int real, int count) {
+    if (count > real) std::memset(row + real, row[real - 1], static_cast<size_t>(count - real));
+  };
+  repeatEdge(d.plane[0] + static_cast<size_t>(y) * d.stride[0], outW_, geom_.cols[0]);
+  const TargetLayout &t = req_.layout;
+  if (y % t.divY != 0) return;
+  const size_t cy = static_cast<size_t>(y / t.divY);
+  for (int p = 1; p < 3; ++p) {
+    uint8_t *row = d.plane[p] + cy * d.stride[p];
+    if (grey_)
+      std::memset(row, 128, static_cast<size_t>(geom_.cols[p]));
+    else
+      repeatEdge(row, realChromaCols_, geom_.cols[p]);
+  }
 }
 
 bool DecodeJob::FetchScan(jpeg_decompress_struct *c, int srcRow, const uint8_t *rows[3]) {

@@ -44,6 +44,12 @@ struct JobRequest {
 
 enum class JobError { kNone, kBadRequest, kDecode, kOutOfMemory };
 
+// Whole pictures whose planes have libjpeg's raw layout are decoded
+// straight into them; every other job gathers rows from libjpeg's own
+// buffers. Tests pin every job to the gathering path (true) to check that
+// both fill the planes alike.
+void UseRowGatherOnly(bool gatherOnly);
+
 class DecodeJob {
  public:
   // Starts libjpeg's decompressor on a session that has just read its header.
@@ -59,6 +65,14 @@ class DecodeJob {
 
  private:
   bool FetchRaw(jpeg_decompress_struct *cinfo, int srcRow, const uint8_t *rows[3]);
+  // In place: libjpeg writes the iMCU rows that hold row y straight into
+  // the caller's planes; FinishInPlaceRow then repeats the last real column
+  // into the padding (and fills a grey picture's chroma).
+  bool FetchInPlace(jpeg_decompress_struct *cinfo, int y);
+  void FinishInPlaceRow(int y);
+  // The planes have libjpeg's raw layout and room for every row and
+  // column it writes.
+  bool RawFitsPlanes(const jpeg_decompress_struct *cinfo, int rawDivX) const;
   bool FetchScan(jpeg_decompress_struct *cinfo, int srcRow, const uint8_t *rows[3]);
   void DeliverRow(int y, const uint8_t *rows[3]);
   void PadRow(int y);
@@ -69,6 +83,7 @@ class DecodeJob {
   JobRequest req_;
   PlaneGeometry geom_;
   bool raw_ = false;
+  bool inPlace_ = false;  // raw rows decoded straight into the planes
   bool grey_ = false;     // one component: chroma planes are neutral
   bool cmyk_ = false;     // scan rows are CMYK, converted before the gather
   bool inverted_ = false;

@@ -1,5 +1,6 @@
 #include "tiff_reader.h"
 
+#include "raster_rows.h"
 #include "tiff_structure.h"
 
 #include <tiffio.h>
@@ -87,31 +88,6 @@ bool PageSize(TIFF *t, uint32_t *w, uint32_t *h) {
 
 bool WithinCaps(uint32_t w, uint32_t h) {
   return zr::WithinCaps(zr::PictureFormat::kTiff, w, h);
-}
-
-// One row of libtiff's RGBA raster (one 32-bit word per pixel, red in the
-// low byte, colours premultiplied by alpha) as 24-bit blue, green, red.
-// Transparent parts show grey 0x80 behind them: (255 - a) x 128 / 255,
-// rounded, added and clamped. A row without any transparency is a plain
-// byte shuffle.
-void RasterRowToBgr(const uint8_t *__restrict src, uint8_t *__restrict dst, uint32_t w) {
-  uint8_t opaque = 255;
-  for (uint32_t x = 0; x < w; ++x) opaque &= src[4 * x + 3];
-  if (opaque == 255) {
-    for (uint32_t x = 0; x < w; ++x) {
-      dst[3 * x] = src[4 * x + 2];
-      dst[3 * x + 1] = src[4 * x + 1];
-      dst[3 * x + 2] = src[4 * x];
-    }
-    return;
-  }
-  for (uint32_t x = 0; x < w; ++x) {
-    const unsigned u = ((255u - src[4 * x + 3]) * 128u + 127u) / 255u;
-    const unsigned b = src[4 * x + 2] + u, g = src[4 * x + 1] + u, r = src[4 * x] + u;
-    dst[3 * x] = static_cast<uint8_t>(b > 255 ? 255 : b);
-    dst[3 * x + 1] = static_cast<uint8_t>(g > 255 ? 255 : g);
-    dst[3 * x + 2] = static_cast<uint8_t>(r > 255 ? 255 : r);
-  }
 }
 
 // Turns the raster into 24-bit DIB rows in place. Output row y starts at

@@ -50,6 +50,8 @@ const OptionSpec kOptions[] = {
     {"first", kOptFirst, "I", "the index of the first picture (default 0)"},
     {"effect", kOptEffect, "N", "the transition: 0 none (effects: wipe down), 1 random, 2 to 12 (default 0)"},
     {"interval", kOptInterval, "MS", "zrLxSetSliderTime before the start (default: the component's 4000 ms)"},
+    {"out-dir", kOptOutDir, "DIR", "write DIR/<name>.png for each FILE (made when missing); one result line a file"},
+    {"jobs", kOptJobs, "N", "thumbnails made at once, on as many threads (default: one per core)"},
     {"orient", kOptOrient, nullptr, "photos shown upright by their EXIF or TIFF orientation (default: as stored)"},
 };
 
@@ -135,6 +137,8 @@ bool Store(int id, const std::string &value, Options *o, std::string *error) {
     case kOptSkin: o->skin = value; break;
     case kOptRegistry: o->registry = value; break;
     case kOptOut: o->out = value; break;
+    case kOptOutDir: o->outDir = value; break;
+    case kOptJobs: ok = ParseInt(value, &o->jobs) && o->jobs >= 1; break;
     case kOptOrient: o->orient = true; break;
     case kOptDo: ok = ParseActions(value, &o->actions, error); break;
     case kOptRecord: ok = !(o->record = value).empty(); break;
@@ -164,8 +168,9 @@ const std::vector<CommandSpec> &Commands() {
        "open FILE in a view, run ACTIONS and save the screen",
        {kOptSize, kOptView, kOptColour, kOptMemory, kOptSkin, kOptRegistry, kOptDo, kOptOut, kOptBandShot, kOptRecord,
         kOptAnimation, kOptStep, kOptOrient}},
-      {"thumb", "FILE --size WxH --out THUMB.png", "save the thumbnail the component makes of FILE",
-       {kOptSize, kOptMemory, kOptSkin, kOptRegistry, kOptOut, kOptOrient}},
+      {"thumb", "FILE --size WxH --out THUMB.png | FILE... --size WxH --out-dir DIR [--jobs N]",
+       "save the thumbnail the component makes of FILE, or of every FILE into DIR on all cores",
+       {kOptSize, kOptMemory, kOptSkin, kOptRegistry, kOptOut, kOptOutDir, kOptJobs, kOptOrient}},
       {"info", "FILE", "print the picture size the component reports for FILE",
        {kOptMemory, kOptSkin, kOptRegistry, kOptOrient}},
       {"slideshow", "FILE... [--do ACTIONS] --out SHOT.png",

@@ -54,6 +54,8 @@ struct Options {
   std::string skin;
   std::string registry;
   std::string out;  // "-": standard output
+  std::string outDir;  // thumb: DIR/<name>.png for each file
+  int jobs = 0;        // thumb: thumbnails made at once; 0: one per core
   std::vector<Action> actions;
   std::vector<BandShot> bandShots;
   // slideshow and effects
@@ -91,6 +93,8 @@ enum OptionId {
   kOptDo,
   kOptOut,
   kOptBandShot,
+  kOptOutDir,
+  kOptJobs,
   kOptRecord,
   kOptStep,
   kOptOpen,

@@ -25,17 +25,27 @@ std::string FileProblem(const std::string &path) {
   return std::string();
 }
 
-void ReportFailure(const std::string &file, uint32_t code) {
+std::string FailureLine(const std::string &file, uint32_t code) {
   // What the file system says is the real cause when it says anything:
   // components answer a missing file with their own codes.
   std::string reason = ResultText(code);
   const std::string problem = FileProblem(file);
   if (!problem.empty()) reason = code == LX_E_CANNOT_OPEN ? reason + ": " + problem : problem;
-  std::fprintf(stderr, "lxview: %s: %s (0x%08X)\n", file.c_str(), reason.c_str(), code);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%08X", code);
+  return "lxview: " + file + ": " + reason + " (" + hex + ")";
+}
+
+std::string FailureLine(const std::string &file, const std::string &reason) {
+  return "lxview: " + file + ": " + reason;
+}
+
+void ReportFailure(const std::string &file, uint32_t code) {
+  std::fprintf(stderr, "%s\n", FailureLine(file, code).c_str());
 }
 
 void ReportFailure(const std::string &file, const std::string &reason) {
-  std::fprintf(stderr, "lxview: %s: %s\n", file.c_str(), reason.c_str());
+  std::fprintf(stderr, "%s\n", FailureLine(file, reason).c_str());
 }
 
 }  // namespace lxview

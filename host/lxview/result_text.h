@@ -15,6 +15,10 @@ std::string ResultText(uint32_t code);
 // file is there and readable.
 std::string FileProblem(const std::string &path);
 
+// The line ReportFailure prints, without its end of line.
+std::string FailureLine(const std::string &file, uint32_t code);
+std::string FailureLine(const std::string &file, const std::string &reason);
+
 // Prints "lxview: FILE: REASON (0xCODE)" on standard error. When the file
 // system has a reason ("no such file", "is a folder") it is the reason,
 // after the code's words for 0x80000003 ("the file cannot be opened: no

@@ -11,6 +11,7 @@
 
 #include "corpus_support.h"
 #include "damaged_files.h"
+#include "raster_rows.h"
 #include "tiff_reader.h"
 #include "tiff_writer.h"
 
@@ -165,6 +166,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 [] { return damaged::TiffStripPastTheEnd(Encode({damaged::OneStripPage(20, 10)}, "")); },
                                 zrtiff::Status::kOk, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The raster row as delivered rows: the shuffle kernel against the plain
+// loop, for every row width up to 40 (tails of every length), opaque rows
+// and rows with transparency, and with the bytes right after the row left
+// alone.
+TEST(TiffCodec, RasterRowsMatchThePlainLoop) {
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return uint8_t(seed >> 16);
+  };
+  for (uint32_t w = 1; w <= 40; ++w) {
+    for (bool opaque : {true, false}) {
+      std::vector<uint8_t> raster(size_t(w) * 4);
+      for (size_t i = 0; i < raster.size(); ++i) raster[i] = (opaque && i % 4 == 3) ? 255 : next();
+      std::vector<uint8_t> fast(size_t(w) * 3 + 8, 0xEE), plain(fast.size(), 0xEE);
+      zrtiff::RasterRowToBgr(raster.data(), fast.data(), w);
+      zrtiff::RasterRowToBgrPlain(raster.data(), plain.data(), w);
+      EXPECT_EQ(fast, plain) << "width " << w << (opaque ? " opaque" : " with alpha");
+      EXPECT_EQ(plain[3 * w], 0xEE);
+      if (opaque) {
+        EXPECT_EQ(plain[0], raster[2]);  // blue first
+      }
+    }
+  }
+}
 
 TEST(TiffCodec, DeliveredBytesUseTheDibRowLength) {
   EXPECT_EQ(zrtiff::DeliveredBytes(1000, 1000), 3000000u);

@@ -225,6 +225,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --out - writes the PNG alone to standard output; the fields go to
 // standard error then.
+// A batch: one result line per file in the order given, a line on
+// standard error for each failure (a broken file, a name an earlier file
+// takes), the others made all the same, each the thumbnail the single
+// form makes; exit 1 because one failed.
+TEST_F(LxviewTest, ThumbnailBatch) {
+  const std::string dir = Temp("batch");
+  RunResult run =
+      Run("thumb rgb24_17x13.bmp bad_magic.bmp photo_1600x1200.jpg "
+          "topdown_rgb24_17x13.bmp other/rgb24_17x13.bmp --size 40x30 --jobs 3 --out-dir '" +
+          dir + "'");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out,
+            "result=ok width=40 height=30\nresult=fail\nresult=ok width=40 height=30\n"
+            "result=ok width=40 height=30\nresult=fail\n");
+  EXPECT_EQ(Lines(run.err), 2u) << run.err;
+  EXPECT_NE(run.err.find("bad_magic.bmp: "), std::string::npos);
+  EXPECT_NE(run.err.find("other/rgb24_17x13.bmp: its thumbnail"), std::string::npos);
+  ASSERT_EQ(Run("thumb photo_1600x1200.jpg --size 40x30 --out single.png").exitCode, 0);
+  int w = 0, h = 0, w1 = 0, h1 = 0;
+  std::vector<uint32_t> batch, single;
+  ASSERT_TRUE(ReadPng(dir + "/photo_1600x1200.png", &w, &h, &batch));
+  ASSERT_TRUE(ReadPng(Temp("single.png"), &w1, &h1, &single));
+  EXPECT_EQ(batch, single);
+  EXPECT_TRUE(std::ifstream(dir + "/topdown_rgb24_17x13.png").good());
+  EXPECT_FALSE(std::ifstream(dir + "/bad_magic.png").good());
+
+  // All made: exit 0. The forms that do not fit are usage errors.
+  EXPECT_EQ(Run("thumb rgb24_17x13.bmp --size 40x30 --out-dir '" + dir + "'").exitCode, 0);
+  EXPECT_EQ(Run("thumb rgb24_17x13.bmp " + Example() + " --size 40x30 --out x.png").exitCode, 2);
+  EXPECT_EQ(Run("thumb rgb24_17x13.bmp --size 40x30 --out x.png --out-dir '" + dir + "'").exitCode, 2);
+  EXPECT_EQ(Run("thumb rgb24_17x13.bmp --size 40x30 --jobs 0 --out-dir '" + dir + "'").exitCode, 2);
+}
+
 TEST_F(LxviewTest, PngToStandardOutput) {
   RunResult run = Run("view " + Example() + " --out - > '" + Temp("piped.png") + "'");
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -86,6 +86,27 @@ TEST_F(Screen, ScreenshotsOpenInAStandardReader) {
   std::remove(part.c_str());
 }
 
+// Every byte value in every channel, in rows of odd width: the Sub filter
+// wraps around and the compressor meets data it cannot shrink, and the
+// pixels still come back exactly.
+TEST_F(Screen, PngPixelsComeBackExactly) {
+  const int w = 37, h = 11;
+  std::vector<uint8_t> rgb(size_t(w) * h * 3);
+  uint32_t seed = 12345;
+  for (uint8_t &b : rgb) {
+    seed = seed * 1103515245u + 12345u;
+    b = uint8_t(seed >> 16);
+  }
+  const std::string path = TempPath("gdi_noise.png");
+  ASSERT_TRUE(plathost::SaveRgbPng(path, w, h, rgb.data()));
+  PngImage img;
+  ASSERT_TRUE(ReadPng(path, &img));
+  EXPECT_EQ(img.width, w);
+  EXPECT_EQ(img.height, h);
+  EXPECT_EQ(img.rgb, rgb);
+  std::remove(path.c_str());
+}
+
 TEST_F(Screen, DeeperScreensAndBitmapContents) {
   for (int bpp : {24, 32}) {
     ASSERT_TRUE(plathost::InitScreen(8, 4, bpp));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/viewer_handle.h"
@@ -120,6 +121,57 @@ TEST(ViewerHandles, DestroyedRightAfterOpening) {
   ASSERT_TRUE(plathost::PumpUntilIdle(kPumpLimitMs));
   EXPECT_EQ(PlatRunningThreadCount(), 0);
   DestroyWindow(host);
+}
+
+// Thumbnails on several threads at once, each through a handle of its
+// own, while the view loads a picture: thumbnails take no decode lock, so
+// they run side by side, and each is the one a single thread makes
+// (checked for races by the ThreadSanitizer run).
+TEST_F(ViewerTest, ThumbnailsOnSeveralThreadsWhileTheViewLoads) {
+  ASSERT_NE(MakeView(), nullptr);
+  const char *const files[] = {"photo_1600x1200.jpg", "anim_six_frames.gif", "photo_rgb24_641x479.bmp",
+                               "pal4_17x13.bmp", "bad_magic.bmp"};
+  struct Shot {
+    bool made = false;
+    std::vector<uint8_t> rgb;
+  };
+  const auto thumbnail = [](LXHANDLE h, const std::u16string &path) {
+    Shot shot;
+    HBITMAP bmp = zrLxGetThumbNail(h, path.c_str(), 40, 30);
+    if (!bmp) return shot;
+    int w = 0, ht = 0;
+    shot.made = plathost::ReadBitmapRgb(bmp, &w, &ht, &shot.rgb);
+    DeleteObject(AsGdiObj(bmp));
+    return shot;
+  };
+  std::vector<std::u16string> paths;
+  std::vector<Shot> alone;
+  for (const char *f : files) {
+    paths.push_back(PicturePath(f));
+    alone.push_back(thumbnail(handle_, paths.back()));
+  }
+  ASSERT_TRUE(alone[0].made) << "the JPEG thumbnail";
+  EXPECT_FALSE(alone[4].made);
+
+  constexpr int kThreads = 4, kRounds = 3;
+  std::vector<int> mismatches(kThreads, 0);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t) {
+    workers.emplace_back([&, t] {
+      LXHANDLE own = zrLxInit();
+      for (int round = 0; round < kRounds; ++round) {
+        for (size_t i = 0; i < paths.size(); ++i) {
+          const size_t f = (i + size_t(t)) % paths.size();
+          const Shot shot = thumbnail(own, paths[f]);
+          if (shot.made != alone[f].made || shot.rgb != alone[f].rgb) ++mismatches[size_t(t)];
+        }
+      }
+      zrLxUnInit(own);
+    });
+  }
+  EXPECT_EQ(OpenAndWait(PicturePath("photo_1600x1200.jpg")), LX_OK);
+  for (std::thread &w : workers) w.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[size_t(t)], 0) << "thread " << t;
 }
 
 }  // namespace

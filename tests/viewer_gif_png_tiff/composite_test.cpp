@@ -181,6 +181,114 @@ INSTANTIATE_TEST_SUITE_P(
                  {255, 255, 255, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, 255, 255, 255}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- plain model
+
+// The blend as the header states it, pixel by pixel, for 8-bit paletted
+// and 24-bit frames: the kernels must give exactly these bytes.
+std::vector<uint8_t> PlainBlend(const Recipe &r, uint32_t background) {
+  const uint8_t bg[3] = {uint8_t(background >> 16), uint8_t(background >> 8), uint8_t(background)};
+  const size_t inStride = ((size_t(r.bits) * r.frameW + 31) / 32) * 4;
+  std::vector<uint8_t> out;
+  for (int y = 0; y < r.compositeH; ++y) {
+    for (int x = 0; x < r.compositeW; ++x) {
+      unsigned a = r.alpha.empty() ? 255u : r.alpha[size_t(y) * r.compositeW + x];
+      a = (a * (r.globalAlpha + 1u)) >> 8;
+      const bool inside = y < r.frameH && x < r.frameW;
+      uint8_t px[3];
+      bool key = false;
+      if (r.bits == 8) {
+        const int i = inside ? r.rows[y * inStride + x] : (r.transparentIndex >= 0 ? r.transparentIndex : r.rows[0]);
+        const RGBQUAD c = size_t(i) < r.palette.size() ? r.palette[size_t(i)] : RGBQUAD{0, 0, 0, 0};
+        px[0] = c.rgbBlue, px[1] = c.rgbGreen, px[2] = c.rgbRed;
+        if (r.paletteAlpha) a = ((c.rgbReserved + 1u) * a) >> 8;
+        key = r.transparentIndex >= 0 && i == r.transparentIndex;
+      } else {
+        if (!inside) {
+          out.insert(out.end(), bg, bg + 3);
+          continue;
+        }
+        const uint8_t *p = &r.rows[y * inStride + 3 * size_t(x)];
+        px[0] = p[0], px[1] = p[1], px[2] = p[2];
+        key = r.transparentIndex >= 0 && (p[0] + 256u * p[1] + 65536u * p[2]) == r.transparentColour;
+      }
+      for (int c = 0; c < 3; ++c) {
+        uint8_t v = uint8_t((bg[c] * (255 - a) + px[c] * a) >> 8);
+        if (a >= 255) v = px[c];
+        if (key || a == 0) v = bg[c];
+        out.push_back(v);
+      }
+    }
+  }
+  return out;
+}
+
+// A random frame of the given kind, with every alpha value and runs of
+// 0 and 255 (the selects), in widths that leave row tails of every length.
+Recipe RandomFrame(uint32_t seed, int bits, int w, int h, bool smallerFrame) {
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return uint8_t(seed >> 16);
+  };
+  Recipe r;
+  r.bits = bits;
+  r.compositeW = w;
+  r.compositeH = h;
+  r.frameW = smallerFrame ? w / 2 + 1 : w;
+  r.frameH = smallerFrame ? h / 2 + 1 : h;
+  const size_t stride = ((size_t(bits) * r.frameW + 31) / 32) * 4;
+  r.rows.resize(stride * r.frameH);
+  for (uint8_t &b : r.rows) b = bits == 8 ? next() % 20 : next();
+  if (bits == 8) {
+    for (int i = 0; i < 16; ++i) r.palette.push_back(RGBQUAD{next(), next(), next(), next()});
+    r.transparentIndex = 3;
+    r.paletteAlpha = 1;
+  }
+  r.alpha.resize(size_t(w) * h);
+  for (uint8_t &a : r.alpha) {
+    const uint8_t v = next();
+    a = v < 40 ? 0 : v > 215 ? 255 : next();
+  }
+  return r;
+}
+
+class BlendModel : public ::testing::TestWithParam<composite::Kernels> {
+ protected:
+  void TearDown() override { composite::UseKernels(composite::Kernels::kBest); }
+};
+
+// The row kernel (24-bit with an alpha plane) and the general path
+// (paletted with key and palette alpha, global alpha, frames smaller than
+// the picture) against the plain model, with each kernel set.
+TEST_P(BlendModel, MatchesThePlainModel) {
+  composite::UseKernels(GetParam());
+  struct Kind {
+    int bits;
+    bool smaller;
+    uint8_t global;
+  };
+  for (const Kind k :
+       {Kind{24, false, 255}, Kind{24, true, 255}, Kind{24, false, 200}, Kind{8, false, 255}, Kind{8, true, 90}}) {
+    for (int w : {1, 2, 3, 15, 16, 17, 31, 32, 33, 67, 200}) {
+      Recipe r = RandomFrame(uint32_t(w * 31 + k.bits), k.bits, w, 3, k.smaller);
+      r.globalAlpha = k.global;
+      Built b = Make(r);
+      ASSERT_EQ(composite::Validate(b.view, w, 3), composite::Check::kOk);
+      std::vector<uint8_t> out(composite::CompositeBytes(w, 3), 0xEE);
+      composite::Blend(b.view, w, 3, kGrey, out.data());
+      const size_t stride = ((24 * size_t(w) + 31) / 32) * 4;
+      std::vector<uint8_t> got;
+      for (int y = 0; y < 3; ++y) got.insert(got.end(), out.begin() + y * stride, out.begin() + y * stride + 3 * w);
+      EXPECT_EQ(got, PlainBlend(r, kGrey)) << k.bits << " bits, width " << w << (k.smaller ? ", smaller frame" : "");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, BlendModel,
+                         ::testing::Values(composite::Kernels::kBest, composite::Kernels::kPortable),
+                         [](const auto &info) {
+                           return std::string(info.param == composite::Kernels::kBest ? "Best" : "Portable");
+                         });
+
 TEST(CompositeCheck, RecordsAreValidatedBeforeUse) {
   Built ok = Make(WhitePixel());
   EXPECT_EQ(composite::Validate(ok.view, 1, 1), composite::Check::kOk);

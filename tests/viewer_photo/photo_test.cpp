@@ -34,6 +34,7 @@ class TestPhoto : public CPhotoBase {
   using CPhotoBase::cycleDone;
   using CPhotoBase::empty;
   using CPhotoBase::loadFailed;
+  using CPhotoBase::MarkRowsChanged;
   using CPhotoBase::ready;
 
   // The fitting layout and render a format's Decode ends with.
@@ -411,28 +412,51 @@ TEST_F(LoadTest, LoadsOfDifferentPhotosRunOneAfterAnother) {
 
 // ------------------------------------------------------------ drawing
 
-TEST_F(LoadTest, DrawCopiesTheVisiblePartAndReplacesItsBitmap) {
+// Fills display-buffer rows [top, bottom) of a 16-bit photo with one
+// RGB565 value.
+void FillRows16(TestPhoto &p, int top, int bottom, uint16_t value) {
+  const size_t row = size_t(p.DisplayRowLength());
+  for (size_t i = size_t(top) * row; i + 1 < size_t(bottom) * row && i + 1 < p.displayBuffer.size(); i += 2) {
+    p.displayBuffer.get()[i] = uint8_t(value);
+    p.displayBuffer.get()[i + 1] = uint8_t(value >> 8);
+  }
+}
+
+TEST_F(LoadTest, DrawCopiesTheVisiblePartAndKeepsItsBitmapWhileTheHeaderStays) {
   TestPhoto p(640, 480, 240, 320, window_);
   p.bitsPerPixel = 16;
   ASSERT_TRUE(p.CommonTailForTest(1.0));  // 240 x 180 at (0, 70)
-  // Fill the display buffer with pure red (RGB565 0xF800).
-  for (uint64_t i = 0; i + 1 < p.displayBuffer.size(); i += 2) {
-    p.displayBuffer.get()[i] = 0x00;
-    p.displayBuffer.get()[i + 1] = 0xF8;
-  }
+  FillRows16(p, 0, p.bufferHeight, 0xF800);  // pure red
   HDC dc = GetDC(window_);
   ASSERT_EQ(p.Draw(dc), 1);
   HBITMAP first = p.bitmap.get();
   ASSERT_NE(first, nullptr);
+  const auto at = [&](const std::vector<uint8_t> &screen, int x, int y) { return &screen[(size_t(y) * 240 + x) * 3]; };
+  std::vector<uint8_t> screen = plathost::ReadScreenRgb();
+  EXPECT_EQ(at(screen, 10, 100)[0], 248);  // inside the picture
+  EXPECT_EQ(at(screen, 10, 100)[1], 0);
+  EXPECT_EQ(at(screen, 10, 60)[0], 0);  // above it
+
+  // Rows 10..19 turn blue and say so; rows 40..49 turn blue unannounced.
+  // The kept bitmap takes the announced rows only: a band costs its rows.
+  FillRows16(p, 10, 20, 0x001F);
+  p.MarkRowsChanged(10, 20);
+  FillRows16(p, 40, 50, 0x001F);
+  ASSERT_EQ(p.Draw(dc), 1);
+  EXPECT_EQ(p.bitmap.get(), first);  // same header: the same bitmap
+  EXPECT_EQ(p.GetBitmap(), first);   // and GetBitmap answers it
+  screen = plathost::ReadScreenRgb();
+  EXPECT_EQ(at(screen, 10, 70 + 15)[2], 248);  // announced: blue
+  EXPECT_EQ(at(screen, 10, 70 + 15)[0], 0);
+  EXPECT_EQ(at(screen, 10, 70 + 45)[0], 248);  // unannounced: still red
+
+  // A new layout (a new header of another shape) makes a new bitmap and
+  // deletes the kept one; every row of the new buffers is drawn.
+  ASSERT_EQ(p.Rotate(90), 0u);
   ASSERT_EQ(p.Draw(dc), 1);
   EXPECT_NE(p.bitmap.get(), nullptr);
   EXPECT_EQ(GetObjectType(AsGdiObj(first)), 0u);  // the first bitmap was deleted
   ReleaseDC(window_, dc);
-  const std::vector<uint8_t> screen = plathost::ReadScreenRgb();
-  const auto at = [&](int x, int y) { return &screen[(size_t(y) * 240 + x) * 3]; };
-  EXPECT_EQ(at(10, 100)[0], 248);  // inside the picture
-  EXPECT_EQ(at(10, 100)[1], 0);
-  EXPECT_EQ(at(10, 60)[0], 0);  // above it
 }
 
 }  // namespace

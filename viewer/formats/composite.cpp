@@ -1,6 +1,8 @@
 #include "formats/composite.h"
 
+#include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "zr/picture_size.h"
 
@@ -40,24 +42,41 @@ inline void Mix(uint8_t *dst, const uint8_t bg[3], uint8_t b, uint8_t g, uint8_t
   dst[2] = static_cast<uint8_t>((bg[2] * inv + r * a) >> 8);
 }
 
-// The common case, one row of 24-bit pixels with an alpha plane, no key
-// and full global alpha: per pixel the blend, then a select for a = 0
-// (background) and a = 255 (the colour itself), so the row runs without
-// branches and the compiler can vectorise it.
-void BlendRow24(const uint8_t *src, const uint8_t *alpha, int width, const uint8_t bg[3], uint8_t *dst) {
-  const unsigned b0 = bg[0], b1 = bg[1], b2 = bg[2];
-  for (int x = 0; x < width; ++x) {
-    const unsigned a = alpha[x];
-    const unsigned inv = 255 - a;
-    const unsigned s0 = src[3 * x], s1 = src[3 * x + 1], s2 = src[3 * x + 2];
-    unsigned m0 = (b0 * inv + s0 * a) >> 8, m1 = (b1 * inv + s1 * a) >> 8, m2 = (b2 * inv + s2 * a) >> 8;
-    m0 = a == 255 ? s0 : (a == 0 ? b0 : m0);
-    m1 = a == 255 ? s1 : (a == 0 ? b1 : m1);
-    m2 = a == 255 ? s2 : (a == 0 ? b2 : m2);
-    dst[3 * x] = static_cast<uint8_t>(m0);
-    dst[3 * x + 1] = static_cast<uint8_t>(m1);
-    dst[3 * x + 2] = static_cast<uint8_t>(m2);
-  }
+namespace portable {
+#include "formats/composite_rows.inc"
+}  // namespace portable
+
+// The same kernel for processors with AVX2, chosen on the first blend (as
+// the resampler's kernels are: no ifunc, which the sanitizer builds
+// cannot start with).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LX_COMPOSITE_AVX2 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+#include "formats/composite_rows.inc"
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+std::atomic<int> g_kernels{static_cast<int>(Kernels::kBest)};
+
+using RowKernel = void (*)(const uint8_t *, const uint8_t *, int, const uint8_t *, uint8_t *, uint8_t *);
+
+RowKernel ChooseRowKernel() {
+#ifdef LX_COMPOSITE_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && g_kernels.load(std::memory_order_relaxed) == static_cast<int>(Kernels::kBest)) return avx2::BlendRow24;
+#endif
+  return portable::BlendRow24;
 }
 
 }  // namespace
@@ -118,6 +137,8 @@ BITMAPINFOHEADER CompositeHeader(int width, int height) {
   return h;
 }
 
+void UseKernels(Kernels kernels) { g_kernels.store(static_cast<int>(kernels), std::memory_order_relaxed); }
+
 void Blend(const FrameView &f, int width, int height, uint32_t background, uint8_t *out) {
   const BITMAPINFOHEADER &h = *f.header;
   const uint8_t bg[3] = {static_cast<uint8_t>(background >> 16), static_cast<uint8_t>(background >> 8),
@@ -147,13 +168,21 @@ void Blend(const FrameView &f, int width, int height, uint32_t background, uint8
 
   // 24-bit frames with an alpha plane and nothing else to test take the
   // row kernel (the pixels outside a smaller frame still go the long way).
-  const bool fastRows = !paletted && f.alpha && !keyActive && f.globalAlpha == 255;
+  const bool fastRows = !paletted && f.alpha && !keyActive && f.globalAlpha == 255 && frameW >= width;
+  const RowKernel rowKernel = ChooseRowKernel();
+  std::vector<uint8_t> bgRow, alpha3;
+  if (fastRows) {
+    bgRow.resize(size_t(3) * size_t(width));
+    alpha3.resize(bgRow.size());
+    for (size_t j = 0; j < bgRow.size(); ++j) bgRow[j] = bg[j % 3];
+  }
 
   for (int y = 0; y < height; ++y) {
     uint8_t *dst = out + static_cast<uint64_t>(y) * outStride;
-    if (fastRows && y < frameH && frameW >= width) {
-      BlendRow24(f.pixels + static_cast<uint64_t>(y) * inStride,
-                 f.alpha + static_cast<uint64_t>(y) * static_cast<uint64_t>(width), width, bg, dst);
+    if (fastRows && y < frameH) {
+      rowKernel(f.pixels + static_cast<uint64_t>(y) * inStride,
+                f.alpha + static_cast<uint64_t>(y) * static_cast<uint64_t>(width), width, bgRow.data(), alpha3.data(),
+                dst);
       continue;
     }
     const uint8_t *alphaRow = f.alpha ? f.alpha + static_cast<uint64_t>(y) * static_cast<uint64_t>(width) : nullptr;

@@ -53,4 +53,11 @@ BITMAPINFOHEADER CompositeHeader(int width, int height);
 // passed Validate.
 void Blend(const FrameView &f, int width, int height, uint32_t background, uint8_t *out);
 
+// The row kernel every blend of the process runs: the best the processor
+// offers (AVX2 where the build and the processor have it; the default) or
+// the portable one. Both give the same bytes; tests pin each to a plain
+// model.
+enum class Kernels { kBest, kPortable };
+void UseKernels(Kernels kernels);
+
 }  // namespace composite

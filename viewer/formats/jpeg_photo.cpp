@@ -18,8 +18,6 @@ constexpr uint64_t kMaxSide = zr::CapsOf(zr::PictureFormat::kJpeg).maxSide;
 constexpr int kReasonProgress = 1;
 constexpr int kReasonZoom = 2;
 
-enum EntryIndex { kInit, kProcess, kUninit, kSetParameter, kGetParameter };
-
 bool BandResult(ZRRESULT r) { return r == kZrOk || r == kZrMoreRows; }
 
 size_t PathLength(LPCWSTR p) {
@@ -130,20 +128,7 @@ CJpegPhoto::~CJpegPhoto() {
   UnbindCodec();
 }
 
-int CJpegPhoto::LoadCodecLibrary(LPCWSTR fileName) {
-  const bool loaded = library.Load(fileName, {u"zrJPEGDecInit", u"zrJPEGDecProcess", u"zrJPEGDecUninit",
-                                              u"zrJPEGDecSetParameter", u"zrJPEGDecGetParameter"});
-  if (!loaded) {
-    codec = JpegCodecEntries{};
-    return 0;
-  }
-  codec.init = library.Entry<ZrJpegInitFn>(kInit);
-  codec.process = library.Entry<ZrJpegProcessFn>(kProcess);
-  codec.uninit = library.Entry<ZrJpegUninitFn>(kUninit);
-  codec.setParameter = library.Entry<ZrJpegSetParameterFn>(kSetParameter);
-  codec.getParameter = library.Entry<ZrJpegGetParameterFn>(kGetParameter);
-  return 1;
-}
+int CJpegPhoto::LoadCodecLibrary(LPCWSTR fileName) { return codec.Load(library, fileName) ? 1 : 0; }
 
 int CJpegPhoto::BindCodec() {
   if (decoder != nullptr) return HasCodec() ? 1 : 0;
@@ -472,9 +457,23 @@ void CJpegPhoto::ShowFiltered(int32_t ct, int32_t w, int32_t h) {
     resampler.Setup(w, h, bufferWidth, bufferHeight, displayBuffer.get());
     resampler.Resample(ct, picturePlanes.plane[0], picturePlanes.plane[1], picturePlanes.plane[2],
                        picturePlanes.stride[0], picturePlanes.stride[1], 0, h);
+    MarkAllRowsChanged();
     rc = RECT{placementX, placementY, placementX + bufferWidth, placementY + bufferHeight};
   }
   SendProgress(rc);
+}
+
+int32_t CJpegPhoto::ResampleBand(int32_t ct, int32_t k) {
+  BufferLock lock(this);
+  const int32_t startRow = 16 * k;
+  const int32_t last = resampler.Resample(ct, picturePlanes.plane[0], picturePlanes.plane[1], picturePlanes.plane[2],
+                                          picturePlanes.stride[0], picturePlanes.stride[1], startRow, 16);
+  // The 24-bit copy writes every row from the band down and reports none.
+  if (JpegLayoutOf(ct).colourPlanes)
+    MarkAllRowsChanged();
+  else
+    MarkRowsChanged(resampler.BandFirstRow(startRow), last + 1);
+  return last;
 }
 
 uint32_t CJpegPhoto::DecodeBands() {
@@ -500,7 +499,6 @@ uint32_t CJpegPhoto::DecodeBands() {
       continue;
     }
     empty = false;
-    int32_t last = 0;
     if (k == 0) {
       if (!LayoutDecoded(w, h, ct)) return FailDecode(LX_E_MEMORY);
       BufferLock lock(this);
@@ -508,11 +506,7 @@ uint32_t CJpegPhoto::DecodeBands() {
       resampler.Setup(w, h, bufferWidth, bufferHeight, displayBuffer.get());
       rc = RECT{placementX, placementY, placementX + bufferWidth, placementY};
     }
-    {
-      BufferLock lock(this);
-      last = resampler.Resample(ct, picturePlanes.plane[0], picturePlanes.plane[1], picturePlanes.plane[2],
-                                picturePlanes.stride[0], picturePlanes.stride[1], 16 * k, 16);
-    }
+    const int32_t last = ResampleBand(ct, k);
     ++bands;
     if (placementY + last > rc.bottom) {
       rc.bottom = placementY + last;
@@ -636,18 +630,20 @@ uint32_t CJpegPhoto::DecodeRegion() {
   Set(kZrJpegReset, 1);
   RECT chosen = ChooseRegion(sourceX, sourceY, bufferWidth, bufferHeight, int32_t(width), int32_t(height));
   const bool turned = orientation != orient::kUpright;
-  if (turned) {
-    // A region's chroma samples are counted from its corner; an even
-    // corner keeps them in step with the picture's once turned.
-    chosen.left &= ~1;
-    chosen.top &= ~1;
-  }
+  // A region's chroma samples are counted from its corner, and Render reads
+  // them at half the region's coordinates: only an even corner keeps them
+  // in step with the picture's (as stored and once turned).
+  chosen.left &= ~1;
+  chosen.top &= ~1;
   Set(kZrJpegPath, reinterpret_cast<uintptr_t>(path));
   int32_t ct = -1;
   Get(kZrJpegColourType, &ct);
-  // Even sizes that stay inside the picture.
-  const int32_t rw = (chosen.right - chosen.left) & ~1;
-  const int32_t rh = (chosen.bottom - chosen.top) & ~1;
+  // Even sizes inside the picture, except that a region reaching a far
+  // edge keeps the picture's last column or row (a side of odd length has
+  // no even region that holds it, and a view at that edge shows it).
+  const int32_t rw = chosen.right == int32_t(width) ? chosen.right - chosen.left : (chosen.right - chosen.left) & ~1;
+  const int32_t rh =
+      chosen.bottom == int32_t(height) ? chosen.bottom - chosen.top : (chosen.bottom - chosen.top) & ~1;
   RECT asked = {chosen.left, chosen.top, chosen.left + rw, chosen.top + rh};
   regionRect = RECT{0, 0, 0, 0};
   if (rw < 2 || rh < 2) return LX_E_KIND;
@@ -714,8 +710,7 @@ uint32_t CJpegPhoto::EnterDetail(int mode) {
     Layout(1.0);
     if (DecodeRegion() == LX_E_MEMORY) return LX_E_MEMORY;
     if (!PrepareBuffer()) return LX_E_MEMORY;
-    Render();
-    if (rotation != 0) RotateBuffer();
+    RenderAndTurn();
   }
   SendRedraw(kReasonZoom);
   return LX_OK;

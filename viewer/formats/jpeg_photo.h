@@ -26,20 +26,10 @@
 #include <cstdint>
 
 #include "formats/codec_library.h"
+#include "formats/jpeg_codec_entries.h"
 #include "photo/photo_base.h"
 #include "scaling/resampler.h"
 #include "zr/codec_abi.h"
-
-// The five entry points of the JPEG codec.
-struct JpegCodecEntries {
-  ZrJpegInitFn init = nullptr;
-  ZrJpegProcessFn process = nullptr;
-  ZrJpegUninitFn uninit = nullptr;
-  ZrJpegSetParameterFn setParameter = nullptr;
-  ZrJpegGetParameterFn getParameter = nullptr;
-
-  bool Complete() const { return init && process && uninit && setParameter && getParameter; }
-};
 
 class CJpegPhoto : public CPhotoBase {
  public:
@@ -169,6 +159,10 @@ class CJpegPhoto : public CPhotoBase {
   // The finished picture resampled filtered into the display buffer (all
   // h decoded rows), then one progress message for the whole buffer.
   void ShowFiltered(int32_t colourType, int32_t w, int32_t h);
+  // Band k (source rows 16k to 16k + 15) resampled into the display
+  // buffer, point-sampled; the rows it wrote are marked for Draw. Returns
+  // Resample's last row. Under BufferLock.
+  int32_t ResampleBand(int32_t colourType, int32_t k);
   uint32_t FailDecode(uint32_t code);
 
   // Moves the source origin so that the part shown (sw x sh picture

@@ -21,6 +21,12 @@
 //   ReplaceBuffers, which keeps every old block when an allocation fails, so
 //   the step can be undone.
 // - Decode may poll stopRequested between steps and return early.
+// - Draw keeps its bitmap while the display header stays the same and
+//   copies only the rows that changed since. New buffers, Render called
+//   through the base (LayoutAndRender, PanSteps, RenderAndTurn) and
+//   RotateBuffer count as changing every row; anything else that writes
+//   the display buffer says which rows with MarkRowsChanged (under
+//   BufferLock), or MarkAllRowsChanged.
 #pragma once
 
 #include <atomic>
@@ -294,6 +300,16 @@ class CPhotoBase {
   // (after slot 30) so that a test photo can stand in a window's size.
   virtual bool ClientSize(int *cw, int *ch) const;
 
+  // Display-buffer rows [top, bottom) were written outside Render (a band
+  // of a picture that is still decoding): the next Draw copies them into
+  // its bitmap. Under a turn every row of the turned copy counts. Called
+  // under BufferLock.
+  void MarkRowsChanged(int32_t top, int32_t bottom);
+  void MarkAllRowsChanged();
+  // Render and, when turned, RotateBuffer, under BufferLock; every row
+  // changed.
+  void RenderAndTurn();
+
   // Layout(factor), PrepareBuffer, Render and, when turned, RotateBuffer,
   // under BufferLock. When PrepareBuffer fails the geometry is put back as
   // it was on entry (the old buffers are still in place) and false is
@@ -322,7 +338,28 @@ class CPhotoBase {
   uint32_t FailStart(uint32_t code);
   void JoinFinishedWorkers(bool all);
 
+  // Draw's part: brings the kept bitmap up to date with the source (the
+  // rows that changed), or makes a new one when the header differs from
+  // the one it was made from. Under BufferLock; false when no bitmap.
+  bool RefreshDrawnBitmap(HDC dc, BITMAPINFOHEADER *shapedHeader, const ByteBlock &source, bool turned);
+
   mutable CriticalSection bufferLock_;
+  // Rows of the drawn source (the display buffer, or its turned copy)
+  // written since Draw last copied them: [changedTop_, changedBottom_),
+  // none when top >= bottom. Under bufferLock_.
+  int32_t changedTop_ = 0, changedBottom_ = 0;
+  // Set by new buffers (zero-filled, as a new bitmap is) until something
+  // writes all of them; meanwhile [writtenTop_, writtenBottom_) are the
+  // rows written since, the only ones a new bitmap must take.
+  bool freshBuffers_ = false;
+  int32_t writtenTop_ = 0, writtenBottom_ = 0;
+  // What the kept bitmap was made from by Draw: the header bytes (with the
+  // drawn shape), the source (turned copy or display buffer) and the
+  // bitmap's own pixels. A bitmap GetBitmap made is never kept by Draw.
+  std::vector<uint8_t> drawnHeader_;
+  bool drawnTurned_ = false;
+  bool bitmapFromDraw_ = false;
+  uint8_t *drawnBits_ = nullptr;
   // Counts Open calls, so that the tail of a load that has already
   // reported its end does not mark a newer load ready.
   std::atomic<uint32_t> loadGeneration_{0};

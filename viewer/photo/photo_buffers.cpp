@@ -33,14 +33,19 @@ class HeaderShape {
   LONG w_, height_;
 };
 
-// A DIB section made from a header, with the given bytes copied into it;
-// empty on failure.
-BitmapOwner MakeBitmap(HDC dc, const BITMAPINFOHEADER *header, const ByteBlock &pixels, uint64_t bytes) {
+// A DIB section made from a header, with bytes [first, end) of the pixels
+// copied into it (a new DIB section starts zero-filled); empty on failure.
+// *madeBits (when given) receives the bitmap's pixels.
+BitmapOwner MakeBitmap(HDC dc, const BITMAPINFOHEADER *header, const ByteBlock &pixels, uint64_t bytes,
+                       uint8_t **madeBits = nullptr, uint64_t first = 0) {
   void *bits = nullptr;
   BitmapOwner bmp(
       CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO *>(header), DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bmp || bits == nullptr) return BitmapOwner();
-  std::memcpy(bits, pixels.get(), static_cast<size_t>(std::min(bytes, pixels.size())));
+  const uint64_t end = std::min(bytes, pixels.size());
+  if (end > first)
+    std::memcpy(static_cast<uint8_t *>(bits) + first, pixels.get() + first, static_cast<size_t>(end - first));
+  if (madeBits) *madeBits = static_cast<uint8_t *>(bits);
   return bmp;
 }
 
@@ -57,7 +62,52 @@ bool CPhotoBase::ReplaceBuffers(ByteBlock &&header, uint64_t displayBytes, uint6
   displayHeader = std::move(header);
   displayBuffer = std::move(display);
   rotationBuffer = std::move(turned);
+  MarkAllRowsChanged();
+  freshBuffers_ = true;
+  writtenTop_ = writtenBottom_ = 0;
   return true;
+}
+
+namespace {
+
+// [top, bottom) grown to hold [t, b).
+void Include(int32_t &top, int32_t &bottom, int32_t t, int32_t b) {
+  if (top >= bottom) {
+    top = t;
+    bottom = b;
+  } else {
+    top = std::min(top, t);
+    bottom = std::max(bottom, b);
+  }
+}
+
+}  // namespace
+
+void CPhotoBase::MarkRowsChanged(int32_t top, int32_t bottom) {
+  BufferLock lock(this);
+  // The turned copy moves rows into columns: all of it is new.
+  if (rotation != 0) {
+    MarkAllRowsChanged();
+    return;
+  }
+  top = std::max(top, 0);
+  if (bottom <= top) return;
+  Include(changedTop_, changedBottom_, top, bottom);
+  if (freshBuffers_) Include(writtenTop_, writtenBottom_, top, bottom);
+}
+
+void CPhotoBase::MarkAllRowsChanged() {
+  BufferLock lock(this);
+  changedTop_ = 0;
+  changedBottom_ = INT32_MAX;
+  freshBuffers_ = false;
+}
+
+void CPhotoBase::RenderAndTurn() {
+  BufferLock lock(this);
+  Render();
+  if (rotation != 0) RotateBuffer();
+  MarkAllRowsChanged();
 }
 
 int CPhotoBase::PrepareBuffer() {
@@ -95,33 +145,84 @@ int CPhotoBase::RotateBuffer() {
   const bool quarter = rotation != 180;
   const uint64_t srcStride = zr::DibRowBytes(bitsPerPixel, bufferWidth);
   const uint64_t dstStride = zr::DibRowBytes(bitsPerPixel, quarter ? bufferHeight : bufferWidth);
-  return RotatePixels(displayBuffer.get(), displayBuffer.size(), srcStride, bufferWidth, bufferHeight, bitsPerPixel,
-                      rotation, rotationBuffer.get(), rotationBuffer.size(), dstStride)
-             ? 1
-             : 0;
+  const bool turned = RotatePixels(displayBuffer.get(), displayBuffer.size(), srcStride, bufferWidth, bufferHeight,
+                                   bitsPerPixel, rotation, rotationBuffer.get(), rotationBuffer.size(), dstStride);
+  MarkAllRowsChanged();
+  return turned ? 1 : 0;
+}
+
+bool CPhotoBase::RefreshDrawnBitmap(HDC dc, BITMAPINFOHEADER *h, const ByteBlock &source, bool turned) {
+  const uint64_t row = zr::DibRowBytes(h->biBitCount, h->biWidth);
+  const uint64_t rows = uint64_t(h->biHeight < 0 ? -int64_t(h->biHeight) : h->biHeight);
+  const uint64_t bytes = std::min(row * rows, source.size());
+  const uint8_t *headerBytes = displayHeader.get();
+  const size_t headerSize = static_cast<size_t>(displayHeader.size());
+  const bool kept = bitmap && bitmapFromDraw_ && drawnBits_ != nullptr && drawnTurned_ == turned &&
+                    drawnHeader_.size() == headerSize && std::memcmp(drawnHeader_.data(), headerBytes, headerSize) == 0;
+  if (!kept) {
+    bitmap.Reset();
+    bitmapFromDraw_ = false;
+    drawnBits_ = nullptr;
+    uint8_t *bits = nullptr;
+    // Buffers still as new (zero) but for some rows: the new bitmap, zero
+    // as well, takes only those, so the first band of a picture costs no
+    // whole-screen copy either.
+    uint64_t first = 0, end = bytes;
+    if (freshBuffers_) {
+      first = writtenTop_ < writtenBottom_ ? std::min<uint64_t>(uint64_t(writtenTop_) * row, bytes) : 0;
+      end = writtenTop_ < writtenBottom_ ? std::min<uint64_t>(uint64_t(writtenBottom_) * row, bytes) : 0;
+    }
+    bitmap = MakeBitmap(dc, h, source, end, &bits, first);
+    if (!bitmap) return false;
+    drawnHeader_.assign(headerBytes, headerBytes + headerSize);
+    drawnTurned_ = turned;
+    bitmapFromDraw_ = true;
+    drawnBits_ = bits;
+  } else if (changedTop_ < changedBottom_ && row > 0) {
+    // Only the rows written since the last Draw: a band costs what the
+    // band costs, and the load thread waits for no more than that.
+    const uint64_t first = std::min<uint64_t>(uint64_t(changedTop_) * row, bytes);
+    const uint64_t end = std::min<uint64_t>(uint64_t(changedBottom_) * row, bytes);
+    if (end > first) std::memcpy(drawnBits_ + first, source.get() + first, static_cast<size_t>(end - first));
+  }
+  changedTop_ = changedBottom_ = 0;
+  return true;
 }
 
 int CPhotoBase::Draw(HDC dc) {
-  BufferLock lock(this);
-  BITMAPINFOHEADER *h = Header();
-  if (h == nullptr || empty) return 0;
-  if (!memoryDC.Make(dc)) return 0;
-  bitmap.Reset();
-  const bool turned = rotation != 0;
-  const bool quarter = rotation == 90 || rotation == 270;
-  const ByteBlock &source = turned ? rotationBuffer : displayBuffer;
-  if (!source) return 0;
-  const int sw = quarter ? bufferHeight : bufferWidth;
-  const int sh = quarter ? bufferWidth : bufferHeight;
+  int sw = 0, sh = 0;
+  int atX = 0, atY = 0, fromX = 0, fromY = 0;
   {
-    // The header describes the source's shape only while the bitmap is
-    // made, so that it keeps describing the display buffer for Render.
-    HeaderShape shape(h, sw, -sh);
-    bitmap = MakeBitmap(dc, h, source, zr::DibRowBytes(h->biBitCount, sw) * uint64_t(sh));
+    BufferLock lock(this);
+    BITMAPINFOHEADER *h = Header();
+    if (h == nullptr || empty) return 0;
+    if (!memoryDC.Make(dc)) return 0;
+    const bool turned = rotation != 0;
+    const bool quarter = rotation == 90 || rotation == 270;
+    const ByteBlock &source = turned ? rotationBuffer : displayBuffer;
+    if (!source) {
+      bitmap.Reset();
+      bitmapFromDraw_ = false;
+      return 0;
+    }
+    sw = quarter ? bufferHeight : bufferWidth;
+    sh = quarter ? bufferWidth : bufferHeight;
+    {
+      // The header describes the source's shape only while the bitmap is
+      // made or compared, so that it keeps describing the display buffer
+      // for Render.
+      HeaderShape shape(h, sw, -sh);
+      if (!RefreshDrawnBitmap(dc, h, source, turned)) return 0;
+    }
+    atX = placementX;
+    atY = placementY;
+    fromX = scrollX;
+    fromY = scrollY;
   }
-  if (!bitmap) return 0;
+  // The bitmap belongs to the window thread: the block copy runs without
+  // the buffer lock, so a load goes on with its next band meanwhile.
   SelectionGuard selected(memoryDC.get(), AsGdiObj(bitmap.get()));
-  BitBlt(dc, placementX, placementY, sw, sh, memoryDC.get(), scrollX, scrollY, SRCCOPY);
+  BitBlt(dc, atX, atY, sw, sh, memoryDC.get(), fromX, fromY, SRCCOPY);
   return 1;
 }
 
@@ -136,6 +237,8 @@ HBITMAP CPhotoBase::GetBitmap() {
   // top-down whatever the header's sign.
   const LONG rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
   HeaderShape shape(h, h->biWidth, -rows);
+  bitmapFromDraw_ = false;
+  drawnBits_ = nullptr;
   bitmap = MakeBitmap(screen.get(), h, displayBuffer, zr::DibRowBytes(h->biBitCount, h->biWidth) * uint64_t(rows));
   return bitmap.get();
 }

@@ -57,8 +57,7 @@ bool CPhotoBase::LayoutAndRender(double factor) {
     SetGeometry(before);
     return false;
   }
-  Render();
-  if (rotation != 0) RotateBuffer();
+  RenderAndTurn();
   return true;
 }
 
@@ -179,8 +178,7 @@ uint32_t CPhotoBase::PanSteps(int dx, int dy, const std::function<void()> &befor
         SetGeometry(before);
         return LX_E_MEMORY;
       }
-      Render();
-      if (rotation != 0) RotateBuffer();
+      RenderAndTurn();
     }
   }
   SendRedraw(kReasonPan);

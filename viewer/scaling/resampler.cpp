@@ -163,6 +163,13 @@ void CResampler::BuildWeightTables(double rX, double rY) {
   for (int32_t y = 0; y < targetHeight; ++y) put(&rowWeights[int64_t(y) * e], y * sY, sourceHeight, rY, false);
 }
 
+int32_t CResampler::BandFirstRow(int32_t startRow) const {
+  if (!rowIndex) return targetHeight;
+  int32_t first = 0;
+  while (first < targetHeight && rowIndex[first] < startRow) ++first;
+  return first;
+}
+
 int32_t CResampler::Resample(int32_t colourType, const uint8_t *plane0, const uint8_t *plane1,
                              const uint8_t *plane2, int32_t stride0, int32_t stride1, int32_t startRow,
                              int32_t rowCount) {
@@ -188,8 +195,7 @@ int32_t CResampler::Resample(int32_t colourType, const uint8_t *plane0, const ui
 
   // Band mode: the planes describe the whole source region; the call only
   // says which source rows have newly arrived.
-  int32_t first = 0;
-  while (first < targetHeight && rowIndex[first] < startRow) ++first;
+  const int32_t first = BandFirstRow(startRow);
   if (first >= targetHeight) return 0;
   const int64_t arrivedEnd = int64_t(startRow) + rowCount;
   int32_t last = targetHeight - 1;

@@ -45,6 +45,12 @@ class CResampler {
 
   void FreeTables();
 
+  // Band mode: the first target row a band whose source rows start at
+  // startRow writes (the lowest row whose row index is at least startRow),
+  // targetHeight when there is none. With Resample's result it names the
+  // rows the band changed.
+  int32_t BandFirstRow(int32_t startRow) const;
+
   // Filtered chroma is sampled with the luma tables at half the target
   // index, so along a halved axis it reads one sample past the region's
   // last half-resolution one (even target sizes). A region that ends at

@@ -80,7 +80,9 @@ class CWndPhotoView : public CWnd {
   // Fills the background around the current picture (the slideshow's
   // during a slideshow). Returns 1, or 0 when there is no picture to
   // frame. With a null dc it draws through a client-area context of its own.
-  int PaintBorders(HDC dc);
+  // With `within` (a paint's rectangle) only the strips' parts inside it
+  // are filled: a band's paint then fills nothing.
+  int PaintBorders(HDC dc, const RECT *within = nullptr);
   // Fills rc (the part of it inside the client area) with the background
   // colour through an off-screen bitmap. With a null dc it draws through a
   // client-area context of its own.

@@ -5,7 +5,7 @@
 
 void CWndPhotoView::OnPaint() {
   CPaintDC dc(this);
-  if (!PaintBorders(dc.m_hDC) && !slideshowOn_) FillClient(dc.m_hDC);
+  if (!PaintBorders(dc.m_hDC, &dc.m_ps.rcPaint) && !slideshowOn_) FillClient(dc.m_hDC);
   if (slideshowPhoto_) {
     // A picture that a transition is still to bring in is left to the
     // effect, which draws from the photo's bitmap (Draw would replace it).
@@ -30,7 +30,7 @@ void CWndPhotoView::FillClient(HDC dc) {
   FillBackground(dc, client);
 }
 
-int CWndPhotoView::PaintBorders(HDC dc) {
+int CWndPhotoView::PaintBorders(HDC dc, const RECT *within) {
   CPhotoBase *framed = (slideshowOn_ && slideshowPhoto_) ? slideshowPhoto_.get() : photo_;
   if (!framed) return 0;
   RECT picture;
@@ -49,10 +49,17 @@ int CWndPhotoView::PaintBorders(HDC dc) {
     dc = own->m_hDC;
   }
   const LONG l = picture.left, t = picture.top, r = picture.right, b = picture.bottom;
-  if (l > 0) FillBackground(dc, RECT{0, 0, l, ch});
-  if (r < cw) FillBackground(dc, RECT{r, 0, cw, ch});
-  if (t > 0) FillBackground(dc, RECT{l, 0, r, t});
-  if (b < ch) FillBackground(dc, RECT{l, b, r, ch});
+  // The paint's context is clipped to its rectangle anyway; what lies
+  // outside it is not made at all.
+  const auto fill = [&](const RECT &strip) {
+    RECT part = strip;
+    if (within && !IntersectRect(&part, &strip, within)) return;
+    FillBackground(dc, part);
+  };
+  if (l > 0) fill(RECT{0, 0, l, ch});
+  if (r < cw) fill(RECT{r, 0, cw, ch});
+  if (t > 0) fill(RECT{l, 0, r, t});
+  if (b < ch) fill(RECT{l, b, r, ch});
   return 1;
 }
 

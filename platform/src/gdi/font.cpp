@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -19,14 +21,38 @@ namespace {
 constexpr int kDefaultCellHeight = 12;
 constexpr int kMaxCellHeight = 1000;
 
-FT_Library Library() {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
-    return l;
+// FreeType is loaded on the first text drawn, not with the platform: most
+// processes (every screenshot and thumbnail of a picture) draw no text, and
+// FreeType with the libraries it needs costs a new process more than a
+// millisecond to map and link. Without it text draws as without a font
+// file: every call succeeds, nothing is drawn.
+struct FreeType {
+  FT_Library library = nullptr;
+  decltype(&FT_New_Memory_Face) newMemoryFace = nullptr;
+  decltype(&FT_Set_Char_Size) setCharSize = nullptr;
+  decltype(&FT_Done_Face) doneFace = nullptr;
+  decltype(&FT_Load_Char) loadChar = nullptr;
+};
+
+const FreeType &Ft() {
+  static const FreeType ft = [] {
+    FreeType f;
+    void *module = dlopen(LX_FREETYPE_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!module) return f;
+    auto init = reinterpret_cast<decltype(&FT_Init_FreeType)>(dlsym(module, "FT_Init_FreeType"));
+    f.newMemoryFace = reinterpret_cast<decltype(&FT_New_Memory_Face)>(dlsym(module, "FT_New_Memory_Face"));
+    f.setCharSize = reinterpret_cast<decltype(&FT_Set_Char_Size)>(dlsym(module, "FT_Set_Char_Size"));
+    f.doneFace = reinterpret_cast<decltype(&FT_Done_Face)>(dlsym(module, "FT_Done_Face"));
+    f.loadChar = reinterpret_cast<decltype(&FT_Load_Char)>(dlsym(module, "FT_Load_Char"));
+    // The module stays loaded for the process: faces live in caches.
+    if (!init || !f.newMemoryFace || !f.setCharSize || !f.doneFace || !f.loadChar || init(&f.library) != 0)
+      f = FreeType{};
+    return f;
   }();
-  return lib;
+  return ft;
 }
+
+FT_Library Library() { return Ft().library; }
 
 // Font files are read once and shared by every face made from them.
 std::shared_ptr<std::vector<uint8_t>> ReadFontFile(const std::string &path) {
@@ -85,7 +111,7 @@ std::shared_ptr<FontFace> FontFace::Open(const LOGFONTW &lf) {
   if (!file && !path.empty()) file = ReadFontFile(path);
   FT_Face face = nullptr;
   if (file && Library() &&
-      FT_New_Memory_Face(Library(), file->data(), static_cast<FT_Long>(file->size()), 0, &face) != 0)
+      Ft().newMemoryFace(Library(), file->data(), static_cast<FT_Long>(file->size()), 0, &face) != 0)
     face = nullptr;
   if (!face) {
     // Stand-in metrics: the usual 1.2 ratio of line height to em size.
@@ -100,14 +126,14 @@ std::shared_ptr<FontFace> FontFace::Open(const LOGFONTW &lf) {
   double em;
   SizesFor(lf.lfHeight, cellUnits / std::max<double>(1, face->units_per_EM), &f->height_, &em);
   f->ascent_ = static_cast<int>(std::lround(f->height_ * ascender / cellUnits));
-  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
+  Ft().setCharSize(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
   f->face_ = face;
   f->file_ = file;
   return f;
 }
 
 FontFace::~FontFace() {
-  if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+  if (face_) Ft().doneFace(static_cast<FT_Face>(face_));
 }
 
 const Glyph &FontFace::GetGlyph(char32_t c) {
@@ -115,7 +141,7 @@ const Glyph &FontFace::GetGlyph(char32_t c) {
   if (it != glyphs_.end()) return it->second;
   Glyph g;
   FT_Face face = static_cast<FT_Face>(face_);
-  if (!face || FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) {
+  if (!face || Ft().loadChar(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) {
     g.advance = std::max(1, height_ / 2);
   } else {
     FT_GlyphSlot slot = face->glyph;

@@ -98,18 +98,21 @@ PLATAPI LRESULT SendMessageW(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   ThreadQueue *target = QueueLocked(w->thread);
   if (!target) return 0;  // the owning thread has ended
+  ThreadQueue &own = OwnQueueLocked();
   auto sent = std::make_shared<SentMessage>();
   sent->wnd = wnd;
   sent->msg = msg;
   sent->wp = wp;
   sent->lp = lp;
+  sent->sender = &own;
   target->incoming.push_back(sent);
+  target->wake.notify_all();
   S().changed.notify_all();
   // While waiting, handle what other threads send to this one, so that two
   // threads sending to each other both get through.
   while (!sent->done) {
     if (ServeOneIncomingSendLocked(lock)) continue;
-    S().changed.wait(lock);
+    own.wake.wait(lock);
   }
   return sent->result;
 }

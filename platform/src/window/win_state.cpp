@@ -72,7 +72,10 @@ void DropOwnQueue() {
     auto it = s.queues.find(CurrentThreadId());
     if (it == s.queues.end()) return;
     // Nobody will handle these any more: let their senders go on.
-    for (auto &sent : it->second->incoming) sent->done = true;
+    for (auto &sent : it->second->incoming) {
+      sent->done = true;
+      if (sent->sender) sent->sender->wake.notify_all();
+    }
     s.queues.erase(it);
     t_queueGuard.armed = false;
   }
@@ -145,6 +148,7 @@ bool ServeOneIncomingSendLocked(std::unique_lock<std::mutex> &lock) {
   lock.lock();
   sent->result = result;
   sent->done = true;
+  if (sent->sender) sent->sender->wake.notify_all();
   S().changed.notify_all();
   return true;
 }

@@ -71,12 +71,18 @@ struct SentMessage {
   LPARAM lp = 0;
   LRESULT result = 0;
   bool done = false;
+  struct ThreadQueue *sender = nullptr;  // woken when done is set
 };
 
 struct ThreadQueue {
   DWORD thread = 0;
   std::deque<MSG> posted;
   std::deque<std::shared_ptr<SentMessage>> incoming;
+  // A thread blocked in SendMessageW waits here, not on the state's shared
+  // condition: it is woken only when a send to it arrives or its own send
+  // is done, instead of at every change any thread makes (each paint, each
+  // invalidation), which cost two context switches a time.
+  std::condition_variable wake;
   bool quit = false;
   int quitCode = 0;
   HWND focus = nullptr;

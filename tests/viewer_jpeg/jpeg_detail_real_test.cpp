@@ -1,8 +1,9 @@
-// A camera's portrait photo on the real plugin: 4032 x 3024 stored with
-// EXIF orientation 6 (turn right to stand upright), made by the test.
-// Opened reduced at 32 MiB and then shown one to one, the detail region
-// must show the upright full-resolution pixels at the view's centre: the
-// same pixels as a full decode of the stored picture turned by a quarter.
+// Detail mode on the real plugin: a JPEG opened reduced and then shown one
+// to one must show the same pixels as the whole picture decoded at full
+// size and rendered with the same geometry, wherever the decoded region
+// begins. A camera's portrait photo (4032 x 3024 stored with EXIF
+// orientation 6, turn right to stand upright) must show its upright
+// pixels: the full decode turned by a quarter.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -42,7 +43,25 @@ class Photo : public CJpegPhoto {
   }
 };
 
-class RealOrientation : public testing::Test {
+// Renders `full`, the whole picture decoded at full size, with the
+// geometry `shown` has in detail mode: both must hold the same buffer.
+void ExpectSameBuffer(Photo &full, const Photo &shown) {
+  full.zoom = 1.0;
+  full.sourceX = shown.sourceX;
+  full.sourceY = shown.sourceY;
+  full.bufferWidth = shown.bufferWidth;
+  full.bufferHeight = shown.bufferHeight;
+  ASSERT_TRUE(full.PrepareBuffer());
+  ASSERT_EQ(full.Render(), 1);
+  ASSERT_EQ(full.sourceX, shown.sourceX);
+  ASSERT_EQ(full.sourceY, shown.sourceY);
+  ASSERT_EQ(full.displayBuffer.size(), shown.displayBuffer.size());
+  EXPECT_EQ(0, std::memcmp(full.displayBuffer.get(), shown.displayBuffer.get(), full.displayBuffer.size()))
+      << "at source " << shown.sourceX << "," << shown.sourceY << ", region from " << shown.regionRect.left << ","
+      << shown.regionRect.top;
+}
+
+class RealDetail : public testing::Test {
  protected:
   void SetUp() override {
     if (!PluginBuilt()) GTEST_SKIP() << "zrJpegDec plugin not built";
@@ -54,7 +73,7 @@ class RealOrientation : public testing::Test {
   }
 };
 
-TEST_F(RealOrientation, DetailModeShowsTheUprightFullResolutionPixels) {
+TEST_F(RealDetail, DetailModeShowsTheUprightFullResolutionPixels) {
   const fs::path file = fs::path(testing::TempDir()) / "portrait_orientation6.jpg";
   pictures::JpegOptions options;
   options.quality = 85;
@@ -104,18 +123,7 @@ TEST_F(RealOrientation, DetailModeShowsTheUprightFullResolutionPixels) {
     full.picturePlanes = upright;
     full.width = kH;
     full.height = kW;
-    full.zoom = 1.0;
-    full.sourceX = reduced.sourceX;
-    full.sourceY = reduced.sourceY;
-    full.bufferWidth = reduced.bufferWidth;
-    full.bufferHeight = reduced.bufferHeight;
-    ASSERT_TRUE(full.PrepareBuffer());
-    ASSERT_EQ(full.Render(), 1);
-    ASSERT_EQ(full.sourceX, reduced.sourceX);
-    ASSERT_EQ(full.sourceY, reduced.sourceY);
-    ASSERT_EQ(full.displayBuffer.size(), reduced.displayBuffer.size());
-    EXPECT_EQ(0, std::memcmp(full.displayBuffer.get(), reduced.displayBuffer.get(), full.displayBuffer.size()))
-        << "at source " << reduced.sourceX << "," << reduced.sourceY;
+    ExpectSameBuffer(full, reduced);
   };
   expectSame("entered");
   // A drag out of the region: the next region is upright too.
@@ -124,6 +132,51 @@ TEST_F(RealOrientation, DetailModeShowsTheUprightFullResolutionPixels) {
   expectSame("dragged");
   full.picturePlanes = ZrJpegPlanes{};
   fs::remove(file);
+}
+
+// A picture as stored, in each chroma layout and with even and odd sides,
+// panned so that the source point (and so the region chosen around it)
+// lands on odd and even columns and rows, and onto the far edges: the
+// region's chroma must stay in step with the picture's.
+TEST_F(RealDetail, DetailModeKeepsTheChromaInStepWhereverTheRegionBegins) {
+  const struct {
+    const char *name;
+    int width, height, hSamp, vSamp;
+  } layouts[] = {{"4:2:0", 2000, 1500, 2, 2}, {"4:2:2", 2000, 1500, 2, 1}, {"4:4:0", 2000, 1500, 1, 2},
+                 {"4:2:0, odd sides", 2001, 1501, 2, 2}};
+  // Long pans leave the region held before, so a new one is decoded
+  // around an odd or even point; short ones move inside it (and inside the
+  // buffer's margin) by odd and even steps.
+  const struct {
+    int dx, dy;
+  } pans[] = {{361, 483}, {0, -1}, {3, 5}, {-67, 0}, {-67, 0}, {-67, 0}, {-67, 0}, {-67, 0},
+              {-67, 0}, {-1201, -901}, {1441, 1287}, {-7, -9}, {-67, 0}, {-67, 0}, {-67, 0},
+              {3000, 3000}, {-1, -1}, {-3000, -3000}};
+  for (const auto &layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    const fs::path file = fs::path(testing::TempDir()) / "detail_chroma.jpg";
+    pictures::JpegOptions options;
+    options.hSamp = layout.hSamp;
+    options.vSamp = layout.vSamp;
+    ASSERT_TRUE(pictures::WriteJpeg(file.string(), pictures::PhotoScene(layout.width, layout.height), options));
+    const std::u16string device = plathost::ToDevicePath(file.string());
+
+    plathost::SetSimulatedMemory(1024 * kMiB);
+    Photo full(device, false);
+    ASSERT_EQ(full.Decode(), LX_OK);
+    ASSERT_EQ(full.scale, 1);
+
+    plathost::SetSimulatedMemory(4 * kMiB);
+    Photo reduced(device, false);
+    ASSERT_EQ(reduced.Decode(), LX_OK);
+    ASSERT_GT(reduced.scale, 1);
+    ASSERT_EQ(reduced.ShowFullResolution(1), LX_OK);
+    for (const auto &pan : pans) {
+      ASSERT_EQ(reduced.PanDetail(pan.dx, pan.dy), LX_OK);
+      ExpectSameBuffer(full, reduced);
+    }
+    fs::remove(file);
+  }
 }
 
 }  // namespace
