@@ -127,7 +127,7 @@ class ViewerSession {
   bool slideshowStopped_ = false;
   std::u16string slideshowStopPath_;
 
-  bool slideshow_ = false;  // from the start until the view says it ended
+  bool slideshow_ = false;             // from the start until the view says it ended
   bool slideshowStartWanted_ = false;  // `s` during a load: started after it
   bool slideshowStopWanted_ = false;
   bool effectDemo_ = false;

@@ -43,9 +43,9 @@ TEST_F(SlideshowTest, StepsToTheNextPictureWithTheChosenTransition) {
   const std::vector<std::string> files = {Path("a.bmp"), Path("c.bmp"), Path("e.bmp")};
   const std::string firstShown = LxviewFingerprint("step-a", {"slideshow", files[0], "--size", "240x320"});
   const std::string nextShown = LxviewFingerprint("step-c", {"slideshow", files[1], "--size", "240x320"});
-  std::set<std::string> between = RecordedFingerprints(
-      "step-ace", {"slideshow", files[0], files[1], files[2], "--size", "240x320", "--effect", "3", "--interval", "300",
-                   "--do", "wait:600"});
+  std::set<std::string> between =
+      RecordedFingerprints("step-ace", {"slideshow", files[0], files[1], files[2], "--size", "240x320", "--effect", "3",
+                                        "--interval", "300", "--do", "wait:600"});
   between.erase(firstShown);
   between.erase(nextShown);
   ASSERT_FALSE(between.empty()) << "lxview recorded no frame of the transition";
@@ -71,7 +71,7 @@ TEST_F(SlideshowTest, StepsToTheNextPictureWithTheChosenTransition) {
 
 struct EndCase {
   const char *name;
-  bool afterAStep;  // the slideshow has brought its second picture in first
+  bool afterAStep;                              // the slideshow has brought its second picture in first
   std::vector<std::vector<std::string>> input;  // xdotool commands that start and end it
   long events;                                  // key presses and button presses and releases among them
 };
@@ -105,17 +105,17 @@ TEST_P(SlideshowEnd, LeavesTheViewBackInPlace) {
   Quit();
 
   const std::string actions = file == "a.bmp" ? "in,tap:240:320" : "tap:240:320";
-  ExpectShotMatches(shot, c.name, {"slideshow", Path(file), "--open", Path(file), "--size", "480x640", "--do", actions});
+  ExpectShotMatches(shot, c.name,
+                    {"slideshow", Path(file), "--open", Path(file), "--size", "480x640", "--do", actions});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, SlideshowEnd,
-    ::testing::Values(EndCase{"click_after_a_step", true, {kClickCentre}, 4},
-                      EndCase{"s_after_a_step", true, {{"key", "s"}}, 3},
-                      // The second `s` comes while the first picture may still
-                      // load, when the view does not take a tap.
-                      EndCase{"s_at_once", false, {{"key", "s", "s"}}, 3}),
-    [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, SlideshowEnd,
+                         ::testing::Values(EndCase{"click_after_a_step", true, {kClickCentre}, 4},
+                                           EndCase{"s_after_a_step", true, {{"key", "s"}}, 3},
+                                           // The second `s` comes while the first picture may still
+                                           // load, when the view does not take a tap.
+                                           EndCase{"s_at_once", false, {{"key", "s", "s"}}, 3}),
+                         [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
 
 struct DemoCase {
   const char *name;

@@ -95,9 +95,8 @@ class SessionTest : public ::testing::Test {
   bool TitleHas(const std::string &text) const { return session_->Title().find(text) != std::string::npos; }
   static uint64_t ScreenNow() {
     uint64_t fingerprint = 0;
-    plathost::ReadScreenPixels([&](const plathost::ScreenPixels &p) {
-      fingerprint = ScreenFingerprint(p.top, p.width, p.height, p.pitch);
-    });
+    plathost::ReadScreenPixels(
+        [&](const plathost::ScreenPixels &p) { fingerprint = ScreenFingerprint(p.top, p.width, p.height, p.pitch); });
     return fingerprint;
   }
 
