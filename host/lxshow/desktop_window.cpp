@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plat/host.h"
+#include "screen_fingerprint.h"
 
 namespace lxshow {
 namespace {
@@ -57,6 +58,7 @@ bool DesktopWindow::Refresh() {
   plathost::ReadScreenPixels([&](const plathost::ScreenPixels &p) {
     if (p.bitsPerPixel != 16 || p.width != width_ || p.height != height_) return;
     SDL_UpdateTexture(texture_.get(), nullptr, p.top, static_cast<int>(p.pitch));
+    if (keepFingerprint_) fingerprint_ = ScreenFingerprint(p.top, p.width, p.height, p.pitch);
     generation_ = p.generation;
     haveGeneration_ = true;
     taken = true;

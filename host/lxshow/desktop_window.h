@@ -24,6 +24,10 @@ class DesktopWindow {
   // Takes the platform's screen into the texture when it changed since the
   // last call; true when it did.
   bool Refresh();
+  // With 'on', Refresh also takes the fingerprint of the screen it took
+  // (screen_fingerprint.h); Fingerprint gives the latest, 0 before any.
+  void KeepFingerprint(bool on) { keepFingerprint_ = on; }
+  uint64_t Fingerprint() const { return fingerprint_; }
   // Draws the texture into the window and shows it.
   void Render();
   void SetTitle(const std::string &title);
@@ -49,6 +53,8 @@ class DesktopWindow {
   int height_ = 0;
   bool haveGeneration_ = false;
   uint64_t generation_ = 0;
+  bool keepFingerprint_ = false;
+  uint64_t fingerprint_ = 0;
   std::string title_;
 };
 

@@ -39,6 +39,7 @@ EventLoop::EventLoop(ViewerSession &session, DesktopWindow &window, bool status,
   g_loopThread = std::this_thread::get_id();
   g_wakeEvent.store(SDL_RegisterEvents(1));
   plathost::SetWakeHook(&WakeLoop);
+  window_.KeepFingerprint(status_);
 }
 
 EventLoop::~EventLoop() { plathost::SetWakeHook(nullptr); }
@@ -62,6 +63,7 @@ int EventLoop::Run() {
     g_wakePending.store(false);
     const uint64_t dispatchedBefore = dispatched_;
     const uint64_t generationBefore = plathost::ScreenGeneration();
+    session_.BeforePump();
     bool finished = Pump();
     bool acted = false;
     while (finished && session_.AfterPump()) {
@@ -196,7 +198,9 @@ void EventLoop::FlushMove() {
 
 void EventLoop::PrintStatus() {
   if (session_.Loading()) return;
-  std::string line = "events=" + std::to_string(events_) + " " + session_.StatusFields() +
+  char screen[24];
+  std::snprintf(screen, sizeof screen, "%016llx", static_cast<unsigned long long>(window_.Fingerprint()));
+  std::string line = "events=" + std::to_string(events_) + " " + session_.StatusFields() + " screen=" + screen +
                      " window=" + std::to_string(window_.NativeWindow()) + " title=" + session_.Title();
   if (line == lastStatus_) return;
   lastStatus_ = line;

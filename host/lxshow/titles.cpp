@@ -40,7 +40,9 @@ std::string ComposeTitle(const TitleState &s) {
   if (s.effectDemo) mode = "transition demonstration";
   if (s.showEffect || s.slideshow || s.effectDemo) {
     if (!mode.empty()) mode += ", ";
-    mode += std::string("transition: ") + EffectName(s.effect);
+    // The demonstration has no "none": index 0 runs the wipe down there.
+    const char *name = s.effectDemo && s.effect == 0 ? "wipe down" : EffectName(s.effect);
+    mode += std::string("transition: ") + name;
   }
   if (!mode.empty()) title += "  " + mode;
   if (!s.readout.empty()) title += "  " + s.readout;

@@ -17,6 +17,7 @@ namespace {
 // The view's one-to-one command: unlike zrLxZoom10 it sends a huge JPEG
 // decoded at a reduced scale into detail mode.
 constexpr WPARAM kCommandOneToOne = 4003;
+constexpr LPCWSTR kStageClass = u"lxshowStage";
 
 // The file can be handed to the component: it is there, a file, readable.
 // Checked first so that a file deleted while listed costs the picture on
@@ -55,6 +56,7 @@ ViewerSession::ViewerSession(const LxViewerApi &api, std::vector<std::string> pa
 ViewerSession::~ViewerSession() {
   strip_.reset();  // its worker's handle goes before the component's last one
   if (handle_) api_.UnInit(handle_);
+  if (stage_ && IsWindow(stage_)) DestroyWindow(stage_);
   if (host_ && IsWindow(host_)) DestroyWindow(host_);
 }
 
@@ -157,6 +159,10 @@ void ViewerSession::Fail(int index, const std::string &reason, bool componentTou
   }
 }
 
+void ViewerSession::BeforePump() {
+  if (slideshowStopWanted_) TapToStopSlideshow();
+}
+
 bool ViewerSession::AfterPump() {
   bool acted = false;
   if (loadDone_) {
@@ -164,10 +170,17 @@ bool ViewerSession::AfterPump() {
     FinishLoad(loadResult_);
     acted = true;
   }
+  if (slideshowStopWanted_) TapToStopSlideshow();
   if (slideshowStopped_) {
     slideshowStopped_ = false;
     slideshow_ = false;
+    slideshowStopWanted_ = false;
     OpenSlideshowStop(slideshowStopPath_);
+    acted = true;
+  }
+  if (slideshowStartWanted_ && !Loading()) {
+    slideshowStartWanted_ = false;
+    StartSlideshow();
     acted = true;
   }
   if (request_ >= 0 && TryOpen()) acted = true;
@@ -179,10 +192,16 @@ bool ViewerSession::AfterPump() {
 void ViewerSession::BeginCommand() {
   showEffect_ = false;
   message_.clear();
-  if (effectDemo_) {
-    api_.EffectStop(handle_);
-    effectDemo_ = false;
-  }
+  StopEffectDemo();
+}
+
+void ViewerSession::StopEffectDemo() {
+  if (!effectDemo_) return;
+  api_.EffectStop(handle_);
+  effectDemo_ = false;
+  // Uncovered, the view and the strip paint themselves again.
+  if (stage_ && IsWindow(stage_)) DestroyWindow(stage_);
+  stage_ = nullptr;
 }
 
 void ViewerSession::ZoomIn() {
@@ -212,19 +231,28 @@ void ViewerSession::Rotate(int degrees) {
 void ViewerSession::ToggleSlideshow() {
   BeginCommand();
   if (slideshow_) {
-    // The component ends a slideshow on a tap, and tells the host then; a
-    // tap it ignores (a picture still loading) or a slideshow that a
-    // double tap ended already tells nothing, so the host stops counting
-    // on one either way.
-    RECT rc = {0, 0, 0, 0};
-    GetWindowRect(view_, &rc);
-    const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
-    plathost::StylusDown(x, y);
-    plathost::StylusUp(x, y);
-    slideshow_ = false;
+    if (slideshowStopWanted_) {
+      // Asked twice and still not taken: the view is not running the
+      // slideshow lxshow started (it refused the start while the host's
+      // picture stepped a frame), so there is nothing left to stop.
+      slideshowStopWanted_ = false;
+      slideshow_ = false;
+      return;
+    }
+    RequestSlideshowStop();
     return;
   }
   if (Count() == 0) return;
+  // The view refuses a start while the host's picture loads: it starts
+  // once the load has ended.
+  if (Loading()) {
+    slideshowStartWanted_ = !slideshowStartWanted_;
+    return;
+  }
+  StartSlideshow();
+}
+
+void ViewerSession::StartSlideshow() {
   std::vector<LPCWSTR> list;
   list.reserve(devicePaths_.size());
   for (const std::u16string &p : devicePaths_) list.push_back(p.c_str());
@@ -233,6 +261,23 @@ void ViewerSession::ToggleSlideshow() {
   // From the cursor: the picture on screen stays for the first interval.
   api_.SliderShow(handle_, list.data(), Count(), cursor_);
   slideshow_ = true;
+}
+
+void ViewerSession::RequestSlideshowStop() {
+  slideshowStopWanted_ = true;
+  TapToStopSlideshow();
+}
+
+void ViewerSession::TapToStopSlideshow() {
+  // Sent to the view itself rather than through the stylus: the answer
+  // (WM_VIEW_SLIDESHOWSTOP) comes back before SendMessageW returns, and
+  // taps repeated at one place never make a double tap.
+  RECT rc = {0, 0, 0, 0};
+  GetClientRect(view_, &rc);
+  const LPARAM centre = MAKELPARAM(rc.right / 2, rc.bottom / 2);
+  SendMessageW(view_, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  SendMessageW(view_, WM_LBUTTONUP, 0, centre);
+  if (slideshowStopped_) slideshowStopWanted_ = false;
 }
 
 void ViewerSession::OpenSlideshowStop(const std::u16string &path) {
@@ -257,7 +302,19 @@ void ViewerSession::ToggleEffectDemo() {
   if (Count() == 0 || slideshow_) return;
   const int first = shown_ >= 0 ? shown_ : cursor_;
   const int second = (first + 1) % Count();
-  api_.EffectDemo(handle_, host_, devicePaths_[first].c_str(), devicePaths_[second].c_str(), effect_);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &ViewerSession::PaintBlack;
+  wc.lpszClassName = kStageClass;
+  RegisterClassW(&wc);  // fails harmlessly when already registered
+  stage_ = CreateWindowExW(0, kStageClass, u"Stage", WS_CHILD | WS_VISIBLE, 0, 0, settings_.width, settings_.height,
+                           host_, nullptr, nullptr, nullptr);
+  if (!stage_) {
+    message_ = "cannot show the transition demonstration";
+    return;
+  }
+  // Black now: once the demonstration covers it, the stage is not painted.
+  UpdateWindow(stage_);
+  api_.EffectDemo(handle_, stage_, devicePaths_[first].c_str(), devicePaths_[second].c_str(), effect_);
   effectDemo_ = true;
 }
 
@@ -281,14 +338,29 @@ void ViewerSession::ToggleThumbnails() {
 
 void ViewerSession::StylusDown(int x, int y) {
   stylusDown_ = true;
+  // A click ends a slideshow or a demonstration, and does nothing else.
+  if (slideshow_ || effectDemo_) {
+    strokeSwallowed_ = true;
+    const bool slideshow = slideshow_;
+    BeginCommand();  // ends the demonstration
+    if (slideshow) RequestSlideshowStop();
+    return;
+  }
+  strokeSwallowed_ = false;
   plathost::StylusDown(x, y);
 }
 
-void ViewerSession::StylusMove(int x, int y) { plathost::StylusMove(x, y); }
+void ViewerSession::StylusMove(int x, int y) {
+  if (!strokeSwallowed_) plathost::StylusMove(x, y);
+}
 
 void ViewerSession::StylusUp(int x, int y) {
   stylusDown_ = false;
   readout_.clear();
+  if (strokeSwallowed_) {
+    strokeSwallowed_ = false;
+    return;
+  }
   plathost::StylusUp(x, y);
 }
 
@@ -322,6 +394,13 @@ LRESULT ViewerSession::OnHostMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       // The view's drag readout.
       if (stylusDown_ && lp) readout_ = Utf8Of(reinterpret_cast<LPCWSTR>(lp));
       break;
+    default: break;
+  }
+  return PaintBlack(wnd, msg, wp, lp);
+}
+
+LRESULT ViewerSession::PaintBlack(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case WM_ERASEBKGND: {
       RECT rc;
       GetClientRect(wnd, &rc);
@@ -335,9 +414,8 @@ LRESULT ViewerSession::OnHostMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(wnd, &ps);
       return 0;
     }
-    default: break;
+    default: return DefWindowProcW(wnd, msg, wp, lp);
   }
-  return DefWindowProcW(wnd, msg, wp, lp);
 }
 
 // ---- what it shows

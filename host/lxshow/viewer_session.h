@@ -57,6 +57,10 @@ class ViewerSession {
   void StylusMove(int x, int y);
   void StylusUp(int x, int y);
 
+  // Tries again to stop a slideshow that the view would not stop yet (its
+  // next picture was loading). Called before every pump, so that a due
+  // tick of the slideshow cannot open yet another picture first.
+  void BeforePump();
   // Carries out what had to wait until the message handlers returned (the
   // end of a load, a retried open, the end of a slideshow). Called after
   // every pump; true when it did something, so the caller pumps again.
@@ -73,6 +77,10 @@ class ViewerSession {
 
  private:
   static LRESULT HostProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+  // Windows that are black wherever nothing else draws: the host window,
+  // and the stage the demonstration runs on.
+  static LRESULT PaintBlack(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+  void StopEffectDemo();
   LRESULT OnHostMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
   // A key other than the transition keys: the chosen transition leaves the
   // title and a running demonstration stops.
@@ -80,6 +88,12 @@ class ViewerSession {
   bool TryOpen();
   void Fail(int index, const std::string &reason, bool componentTouched);
   void FinishLoad(uint32_t result);
+  // Asks the view to end the slideshow: a tap, which it takes only while
+  // no picture of the slideshow loads; until it does, the request stays
+  // and is made again before and after every pump.
+  void StartSlideshow();
+  void RequestSlideshowStop();
+  void TapToStopSlideshow();
   void OpenSlideshowStop(const std::u16string &path);
   int IndexOfDevicePath(const std::u16string &path) const;
   std::string NameOf(int index) const;
@@ -93,6 +107,10 @@ class ViewerSession {
   HWND host_ = nullptr;
   LXHANDLE handle_ = nullptr;
   HWND view_ = nullptr;
+  // The demonstration's parent while it runs: a black child window over
+  // the host window's client area. The demonstration window paints only
+  // its pictures' own area, which would otherwise show the view beneath.
+  HWND stage_ = nullptr;
 
   int cursor_ = 0;     // the list's cursor (title, strip frame, Page Up/Down)
   int shown_ = -1;     // the picture on screen, -1 when none
@@ -109,11 +127,16 @@ class ViewerSession {
   bool slideshowStopped_ = false;
   std::u16string slideshowStopPath_;
 
-  bool slideshow_ = false;
+  bool slideshow_ = false;             // from the start until the view says it ended
+  bool slideshowStartWanted_ = false;  // `s` during a load: started after it
+  bool slideshowStopWanted_ = false;
   bool effectDemo_ = false;
   int effect_ = 0;
   bool showEffect_ = false;
   bool stylusDown_ = false;
+  // The stroke ended a slideshow or a demonstration: the rest of it (moves
+  // and the release) goes nowhere.
+  bool strokeSwallowed_ = false;
   std::string readout_;
 
   int loads_ = 0;  // WM_PHOTO_LOADDONE received

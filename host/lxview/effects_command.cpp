@@ -26,13 +26,9 @@ int RunEffects(const Options &o) {
   ClockRunner clock(Recording{o.record, o.animation, o.step});
   if (!clock.Begin()) return kExitFailure;
 
-  HWND host = CreateRecordingHostWindow(o.width, o.height);
-  LXHANDLE handle = api.Init();
-  if (!host || !handle) {
-    std::fprintf(stderr, "lxview: cannot make the host window or the viewer handle\n");
-    return kExitFailure;
-  }
-  if (o.orient) api.SetOrientation(handle, 1);
+  HWND host = nullptr;
+  LXHANDLE handle = nullptr;
+  if (!MakeHostAndHandle(api, o, &host, &handle)) return kExitFailure;
   Settle();
   const std::u16string a = DevicePathOf(o.files[0]);
   const std::u16string b = DevicePathOf(o.files[1]);

@@ -1,5 +1,7 @@
 #include "host_window.h"
 
+#include <cstdio>
+
 #include "plat/host.h"
 #include "result_text.h"
 
@@ -70,6 +72,30 @@ HWND CreateRecordingHostWindow(int width, int height) {
 }
 
 const HostEvents &Events() { return events; }
+
+bool MakeHostAndHandle(const LxViewerApi &api, const Options &o, HWND *host, LXHANDLE *handle) {
+  *host = CreateRecordingHostWindow(o.width, o.height);
+  *handle = *host ? api.Init() : nullptr;
+  if (!*host || !*handle) {
+    std::fprintf(stderr, "lxview: cannot make the host window or the viewer handle\n");
+    if (*host) DestroyWindow(*host);
+    *host = nullptr;
+    return false;
+  }
+  if (o.orient) api.SetOrientation(*handle, 1);
+  return true;
+}
+
+HWND MakeView(const LxViewerApi &api, LXHANDLE handle, HWND host, const Options &o) {
+  const int x = o.haveView ? o.viewX : 0, y = o.haveView ? o.viewY : 0;
+  const int w = o.haveView ? o.viewWidth : o.width, h = o.haveView ? o.viewHeight : o.height;
+  HWND view = api.CreateView(handle, host, x, y, w, h, o.colour);
+  if (!view) {
+    std::fprintf(stderr, "lxview: cannot make the view\n");
+    api.UnInit(handle);
+  }
+  return view;
+}
 
 std::string HostText(HWND host) {
   // The platform's UTF-8 conversion: a lone surrogate becomes U+FFFD.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "args.h"
+#include "component_loader.h"
 #include "lxviewer/lxviewer.h"
 
 namespace lxview {
@@ -27,6 +28,15 @@ struct HostEvents {
 // A top-level window of the given size at the screen's origin.
 HWND CreateRecordingHostWindow(int width, int height);
 const HostEvents &Events();
+
+// The recording host window at the options' screen size and a viewer
+// handle that follows the options' orientation setting. When either cannot
+// be made, a line on standard error, nothing kept, and false.
+bool MakeHostAndHandle(const LxViewerApi &api, const Options &o, HWND *host, LXHANDLE *handle);
+// The view in the options' rectangle (default: all of the host window).
+// When it cannot be made: a line on standard error, the handle
+// uninitialised, and null.
+HWND MakeView(const LxViewerApi &api, LXHANDLE handle, HWND host, const Options &o);
 // The host window's text (the drag readout) in UTF-8; empty when it has
 // none.
 std::string HostText(HWND host);

@@ -70,21 +70,11 @@ int RunSlideshow(const Options &o) {
   ClockRunner clock(Recording{o.record, o.animation, o.step});
   if (!clock.Begin()) return kExitFailure;
 
-  HWND host = CreateRecordingHostWindow(o.width, o.height);
-  LXHANDLE handle = api.Init();
-  if (!host || !handle) {
-    std::fprintf(stderr, "lxview: cannot make the host window or the viewer handle\n");
-    return kExitFailure;
-  }
-  if (o.orient) api.SetOrientation(handle, 1);
-  const int vx = o.haveView ? o.viewX : 0, vy = o.haveView ? o.viewY : 0;
-  const int vw = o.haveView ? o.viewWidth : o.width, vh = o.haveView ? o.viewHeight : o.height;
-  HWND view = api.CreateView(handle, host, vx, vy, vw, vh, o.colour);
-  if (!view) {
-    std::fprintf(stderr, "lxview: cannot make the view\n");
-    api.UnInit(handle);
-    return kExitFailure;
-  }
+  HWND host = nullptr;
+  LXHANDLE handle = nullptr;
+  if (!MakeHostAndHandle(api, o, &host, &handle)) return kExitFailure;
+  HWND view = MakeView(api, handle, host, o);
+  if (!view) return kExitFailure;
   Settle();
   const bool opened = o.open.empty() || OpenHostPicture(api, handle, o.open);
   Settle();

@@ -144,6 +144,11 @@ TEST(LxshowTitles, ReasonsEffectsAndTheTitle) {
   EXPECT_EQ(ComposeTitle(t),
             "cannot show b.jpg: the file is gone \u2014 a.bmp  640\u00D7480  75%  [2/3]  transition: spiral out  "
             "X: 4, Y: -2");
+  t.message.clear();
+  t.readout.clear();
+  t.effectDemo = true;
+  t.effect = 0;
+  EXPECT_EQ(ComposeTitle(t), "a.bmp  640\u00D7480  75%  [2/3]  transition demonstration, transition: wipe down");
   EXPECT_EQ(ComposeTitle(TitleState{}), "lxshow");
   EXPECT_EQ(Utf8Of(u"X: 3, \u00E9\U0001F600"), "X: 3, \u00E9\U0001F600");
   EXPECT_EQ(Utf8Of(std::u16string(1, char16_t(0xD800))), "\uFFFD");

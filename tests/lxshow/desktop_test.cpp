@@ -1,22 +1,16 @@
 // lxshow on a virtual X server (run_desktop.sh starts one): input comes
 // from xdotool as a user's would, and what the window shows (read back by
 // lxshow itself, --shot-on-exit) must be what lxview renders for the same
-// actions, compared in RGB565. Every wait is for one of lxshow's status
-// lines, bounded, never a fixed time.
-#include <gtest/gtest.h>
-#include <png.h>
+// actions, compared in RGB565. The slideshow and the transition
+// demonstration are in desktop_slideshow_test.cpp.
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
-#include "desktop_process.h"
+#include "desktop_fixture.h"
 #include "image.h"
 #include "jpeg_writer.h"
 
@@ -24,126 +18,6 @@ namespace desktop_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kBoundMs = 30000;
-// A loop that spins wakes without work thousands of times a second; one
-// that sleeps wakes a few times per action at most.
-constexpr long kIdleWakeupLimit = 60;
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-bool ReadPng(const std::string &path, Image *out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  out->width = static_cast<int>(image.width);
-  out->height = static_cast<int>(image.height);
-  out->rgb.resize(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
-
-// Pixels whose RGB565 values differ: the screen is RGB565, and the two
-// programs may widen it to 8 bits a channel differently.
-std::string Rgb565Differences(const Image &a, const Image &b) {
-  if (a.width != b.width || a.height != b.height)
-    return "sizes differ: " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
-           std::to_string(b.width) + "x" + std::to_string(b.height);
-  long count = 0;
-  std::string first;
-  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
-    const bool same = (a.rgb[i] >> 3) == (b.rgb[i] >> 3) && (a.rgb[i + 1] >> 2) == (b.rgb[i + 1] >> 2) &&
-                      (a.rgb[i + 2] >> 3) == (b.rgb[i + 2] >> 3);
-    if (same) continue;
-    if (count++ == 0) {
-      const size_t p = i / 3;
-      first = " first at (" + std::to_string(p % a.width) + ", " + std::to_string(p / a.width) + ")";
-    }
-  }
-  return count == 0 ? std::string() : std::to_string(count) + " pixels differ," + first;
-}
-
-long Number(const Fields &f, const char *name) {
-  auto it = f.find(name);
-  return it == f.end() ? -1 : std::strtol(it->second.c_str(), nullptr, 10);
-}
-
-class DesktopTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    // The software renderer straight onto the window (no OpenGL underneath):
-    // exact pixels, and no GPU driver threads on a virtual server.
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    folder_ = ::testing::TempDir() + "lxshow_desktop_" + std::to_string(getpid());
-    fs::create_directories(folder_ + "/empty");
-    ASSERT_TRUE(pictures::WriteBmp(Path("a.bmp"), pictures::Scene(640, 480)));
-    ASSERT_TRUE(pictures::WriteBmp(Path("c.bmp"), pictures::Scene(320, 240)));
-    ASSERT_TRUE(pictures::WriteBmp(Path("e.bmp"), pictures::Scene(200, 300)));
-    std::FILE *f = std::fopen(Path("broken.jpg").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("not a JPEG", f);
-    std::fclose(f);
-  }
-  static void TearDownTestSuite() { fs::remove_all(folder_); }
-
-  static std::string Path(const std::string &name) { return folder_ + "/" + name; }
-  static std::string Bin(const char *program) { return std::string(LX_BIN_DIR) + "/" + program; }
-
-  // Starts lxshow at scale 1 (its window is the screen) and waits for its
-  // first picture to be on screen.
-  void Start(const std::vector<std::string> &inputs, const std::string &shot) {
-    std::vector<std::string> argv = {Bin("lxshow"), "--status", "--scale", "1", "--size", "480x640"};
-    if (!shot.empty()) {
-      argv.push_back("--shot-on-exit");
-      argv.push_back(shot);
-    }
-    for (const std::string &input : inputs) argv.push_back(input);
-    ASSERT_TRUE(lxshow_.Start(argv));
-    ASSERT_TRUE(lxshow_.WaitForStatus([](const Fields &f) { return f.at("loading") == "0"; }, &status_, kBoundMs))
-        << lxshow_.Transcript();
-    window_ = status_["window"];
-    ASSERT_NE(window_, "0");
-    // There is no window manager: the keyboard goes to the window given the
-    // focus, or else to the one under the pointer.
-    ASSERT_EQ(Xdo({"mousemove", "--window", window_, "5", "5", "windowfocus", "--sync", window_}), 0);
-  }
-
-  int Xdo(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    return RunProgram(args);
-  }
-
-  // Waits until the latest status line satisfies 'accept'.
-  void Await(const std::function<bool(const Fields &)> &accept) {
-    if (accept(status_)) return;
-    ASSERT_TRUE(lxshow_.WaitForStatus(accept, &status_, kBoundMs)) << lxshow_.Transcript();
-  }
-
-  // Waits until lxshow has handled 'events' input events and settled.
-  void Settle(long events) {
-    Await([&](const Fields &f) { return Number(f, "events") >= events && f.at("loading") == "0"; });
-  }
-
-  void Quit() {
-    ASSERT_EQ(Xdo({"key", "q"}), 0);
-    EXPECT_EQ(lxshow_.WaitForExit(kBoundMs), 0) << lxshow_.Transcript();
-    EXPECT_LE(Number(status_, "idle_wakeups"), kIdleWakeupLimit) << lxshow_.Transcript();
-  }
-
-  static std::string folder_;
-  Process lxshow_;
-  Fields status_;
-  std::string window_;
-};
-
-std::string DesktopTest::folder_;
 
 struct CompareCase {
   const char *name;
@@ -162,32 +36,22 @@ class DesktopCompare : public DesktopTest, public ::testing::WithParamInterface<
 TEST_P(DesktopCompare, WindowShowsWhatLxviewRenders) {
   const CompareCase &c = GetParam();
   const std::string shot = Path(std::string(c.name) + "-lxshow.png");
-  const std::string expected = Path(std::string(c.name) + "-lxview.png");
   std::vector<std::string> files;
   for (const std::string &name : c.files) files.push_back(Path(name));
   Start(files, shot);
-  for (std::vector<std::string> command : c.input) {
-    for (std::string &arg : command) {
-      if (arg == "@W") arg = window_;
-    }
-    ASSERT_EQ(Xdo(command), 0);
-  }
+  for (const std::vector<std::string> &command : c.input) ASSERT_EQ(Xdo(command), 0);
   Settle(c.events);
   if (!c.titleHas.empty()) {
     EXPECT_NE(status_["title"].find(c.titleHas), std::string::npos) << status_["title"];
   }
   Quit();
 
-  std::vector<std::string> lxview = {Bin("lxview"), "view", Path(c.expectFile), "--size", "480x640", "--out", expected};
+  std::vector<std::string> lxview = {"view", Path(c.expectFile), "--size", "480x640"};
   if (!c.expectActions.empty()) {
     lxview.push_back("--do");
     lxview.push_back(c.expectActions);
   }
-  ASSERT_EQ(RunProgram(lxview), 0);
-  Image got, want;
-  ASSERT_TRUE(ReadPng(shot, &got));
-  ASSERT_TRUE(ReadPng(expected, &want));
-  EXPECT_EQ(Rgb565Differences(got, want), "") << shot << " against " << expected;
+  ExpectShotMatches(shot, c.name, lxview);
 }
 
 const std::vector<std::string> kCentre = {"mousemove", "--window", "@W", "240", "320"};
@@ -260,7 +124,7 @@ TEST_F(DesktopTest, ATapOnAThumbnailOpensIt) {
   ASSERT_EQ(Xdo({"key", "t"}), 0);
   Await([](const Fields &f) { return Number(f, "thumbnails") == 3; });
   // The strip's cells are 80 pixels wide along the bottom: the second one.
-  ASSERT_EQ(Xdo({"mousemove", "--window", window_, "120", "610", "click", "1"}), 0);
+  ASSERT_EQ(Xdo({"mousemove", "--window", "@W", "120", "610", "click", "1"}), 0);
   Settle(3);
   EXPECT_EQ(status_["file"], "c.bmp");
   EXPECT_EQ(status_["index"], "2");
@@ -298,29 +162,14 @@ TEST_F(DesktopTest, AFolderWithoutPictures) {
   Quit();
 }
 
-TEST_F(DesktopTest, TransitionKeysNameTheChosenTransition) {
-  Start({Path("a.bmp"), Path("c.bmp")}, "");
-  ASSERT_EQ(Xdo({"key", "e", "e"}), 0);
-  Settle(2);
-  EXPECT_EQ(status_["effect"], "2");
-  EXPECT_NE(status_["title"].find("transition: slide down"), std::string::npos) << status_["title"];
-  ASSERT_EQ(Xdo({"key", "d"}), 0);
-  Settle(3);
-  EXPECT_EQ(status_["demo"], "1");
-  ASSERT_EQ(Xdo({"key", "d"}), 0);
-  Settle(4);
-  EXPECT_EQ(status_["demo"], "0");
-  Quit();
-}
-
 TEST_F(DesktopTest, ResizedThenClosedByTheDesktop) {
   const std::string shot = Path("resized.png");
   Start({Path("a.bmp")}, shot);
   ASSERT_EQ(Xdo({"key", "f", "f"}), 0);  // full screen and back
   Settle(2);
-  ASSERT_EQ(Xdo({"windowsize", window_, "300", "200"}), 0);
+  ASSERT_EQ(Xdo({"windowsize", "@W", "300", "200"}), 0);
   // Full screen may have moved the window and taken the focus along.
-  ASSERT_EQ(Xdo({"mousemove", "--window", window_, "5", "5", "windowfocus", "--sync", window_, "key", "plus"}), 0);
+  ASSERT_EQ(Xdo({"mousemove", "--window", "@W", "5", "5", "windowfocus", "--sync", "@W", "key", "plus"}), 0);
   Settle(3);
   // The window's close: SDL turns SIGTERM into the same quit event.
   ASSERT_EQ(kill(lxshow_.pid(), SIGTERM), 0);

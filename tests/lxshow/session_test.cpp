@@ -17,6 +17,7 @@
 #include "image.h"
 #include "jpeg_writer.h"
 #include "plat/host.h"
+#include "screen_fingerprint.h"
 #include "viewer_session.h"
 
 namespace lxshow {
@@ -92,6 +93,12 @@ class SessionTest : public ::testing::Test {
     return fields.substr(start, fields.find(' ', start) - start);
   }
   bool TitleHas(const std::string &text) const { return session_->Title().find(text) != std::string::npos; }
+  static uint64_t ScreenNow() {
+    uint64_t fingerprint = 0;
+    plathost::ReadScreenPixels(
+        [&](const plathost::ScreenPixels &p) { fingerprint = ScreenFingerprint(p.top, p.width, p.height, p.pitch); });
+    return fingerprint;
+  }
 
   static lxhost::Component *component_;
   static std::string folder_;
@@ -113,6 +120,23 @@ TEST_F(SessionTest, PhotosStandUprightUnlessToldNotTo) {
   Start({"left.jpg"}, false);
   EXPECT_EQ(Field("width"), "64");
   EXPECT_EQ(Field("height"), "48");
+}
+
+// The view takes no tap while a slideshow picture loads; a stop asked for
+// then is made again until the view takes it, so the slideshow ends for
+// the component too and nothing more comes on screen.
+TEST_F(SessionTest, ASlideshowStopAskedForDuringALoadLandsOnceThePictureIsIn) {
+  Start({"a.bmp", "c.bmp"});
+  session_->ToggleSlideshow();
+  session_->ToggleSlideshow();  // its first picture is still loading: not yet
+  EXPECT_EQ(Field("slideshow"), "1");
+  Settle();
+  EXPECT_EQ(Field("slideshow"), "0");
+  EXPECT_EQ(Field("file"), "a.bmp");
+  const uint64_t before = ScreenNow();
+  plathost::AdvanceClock(10000);  // well past the slideshow's 4000 ms interval
+  Settle();
+  EXPECT_EQ(ScreenNow(), before);
 }
 
 TEST_F(SessionTest, AFailedOpenSaysWhyAndKeepsThePreviousPicture) {

@@ -43,6 +43,24 @@ class Photo : public CJpegPhoto {
   }
 };
 
+// Renders `full`, the whole picture decoded at full size, with the
+// geometry `shown` has in detail mode: both must hold the same buffer.
+void ExpectSameBuffer(Photo &full, const Photo &shown) {
+  full.zoom = 1.0;
+  full.sourceX = shown.sourceX;
+  full.sourceY = shown.sourceY;
+  full.bufferWidth = shown.bufferWidth;
+  full.bufferHeight = shown.bufferHeight;
+  ASSERT_TRUE(full.PrepareBuffer());
+  ASSERT_EQ(full.Render(), 1);
+  ASSERT_EQ(full.sourceX, shown.sourceX);
+  ASSERT_EQ(full.sourceY, shown.sourceY);
+  ASSERT_EQ(full.displayBuffer.size(), shown.displayBuffer.size());
+  EXPECT_EQ(0, std::memcmp(full.displayBuffer.get(), shown.displayBuffer.get(), full.displayBuffer.size()))
+      << "at source " << shown.sourceX << "," << shown.sourceY << ", region from " << shown.regionRect.left << ","
+      << shown.regionRect.top;
+}
+
 class RealDetail : public testing::Test {
  protected:
   void SetUp() override {
@@ -105,18 +123,7 @@ TEST_F(RealDetail, DetailModeShowsTheUprightFullResolutionPixels) {
     full.picturePlanes = upright;
     full.width = kH;
     full.height = kW;
-    full.zoom = 1.0;
-    full.sourceX = reduced.sourceX;
-    full.sourceY = reduced.sourceY;
-    full.bufferWidth = reduced.bufferWidth;
-    full.bufferHeight = reduced.bufferHeight;
-    ASSERT_TRUE(full.PrepareBuffer());
-    ASSERT_EQ(full.Render(), 1);
-    ASSERT_EQ(full.sourceX, reduced.sourceX);
-    ASSERT_EQ(full.sourceY, reduced.sourceY);
-    ASSERT_EQ(full.displayBuffer.size(), reduced.displayBuffer.size());
-    EXPECT_EQ(0, std::memcmp(full.displayBuffer.get(), reduced.displayBuffer.get(), full.displayBuffer.size()))
-        << "at source " << reduced.sourceX << "," << reduced.sourceY;
+    ExpectSameBuffer(full, reduced);
   };
   expectSame("entered");
   // A drag out of the region: the next region is upright too.
@@ -166,17 +173,7 @@ TEST_F(RealDetail, DetailModeKeepsTheChromaInStepWhereverTheRegionBegins) {
     ASSERT_EQ(reduced.ShowFullResolution(1), LX_OK);
     for (const auto &pan : pans) {
       ASSERT_EQ(reduced.PanDetail(pan.dx, pan.dy), LX_OK);
-      full.zoom = 1.0;
-      full.sourceX = reduced.sourceX;
-      full.sourceY = reduced.sourceY;
-      full.bufferWidth = reduced.bufferWidth;
-      full.bufferHeight = reduced.bufferHeight;
-      ASSERT_TRUE(full.PrepareBuffer());
-      ASSERT_EQ(full.Render(), 1);
-      ASSERT_EQ(full.displayBuffer.size(), reduced.displayBuffer.size());
-      EXPECT_EQ(0, std::memcmp(full.displayBuffer.get(), reduced.displayBuffer.get(), full.displayBuffer.size()))
-          << "at source " << reduced.sourceX << "," << reduced.sourceY << ", region from "
-          << reduced.regionRect.left << "," << reduced.regionRect.top;
+      ExpectSameBuffer(full, reduced);
     }
     fs::remove(file);
   }

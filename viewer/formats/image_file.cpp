@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint32_t kInfoHeaderBytes = 40;
-enum EntryIndex { kInit, kProcess, kUninit, kSetParameter, kGetParameter };
 
 int BytesPerPixelOf(int bitsPerPixel) {
   switch (bitsPerPixel) {
@@ -76,20 +75,7 @@ int CImageFile::ReleaseFrames() {
   return 1;
 }
 
-int CImageFile::LoadCodecLibrary(LPCWSTR fileName) {
-  const bool loaded = library_.Load(fileName, {u"zrJPEGDecInit", u"zrJPEGDecProcess", u"zrJPEGDecUninit",
-                                               u"zrJPEGDecSetParameter", u"zrJPEGDecGetParameter"});
-  if (!loaded) {
-    codec_ = JpegCodecEntries{};
-    return 0;
-  }
-  codec_.init = library_.Entry<ZrJpegInitFn>(kInit);
-  codec_.process = library_.Entry<ZrJpegProcessFn>(kProcess);
-  codec_.uninit = library_.Entry<ZrJpegUninitFn>(kUninit);
-  codec_.setParameter = library_.Entry<ZrJpegSetParameterFn>(kSetParameter);
-  codec_.getParameter = library_.Entry<ZrJpegGetParameterFn>(kGetParameter);
-  return 1;
-}
+int CImageFile::LoadCodecLibrary(LPCWSTR fileName) { return codec_.Load(library_, fileName) ? 1 : 0; }
 
 int CImageFile::BindCodec() {
   if (decoder_ != nullptr) return 1;

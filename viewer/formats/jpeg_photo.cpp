@@ -18,8 +18,6 @@ constexpr uint64_t kMaxSide = zr::CapsOf(zr::PictureFormat::kJpeg).maxSide;
 constexpr int kReasonProgress = 1;
 constexpr int kReasonZoom = 2;
 
-enum EntryIndex { kInit, kProcess, kUninit, kSetParameter, kGetParameter };
-
 bool BandResult(ZRRESULT r) { return r == kZrOk || r == kZrMoreRows; }
 
 size_t PathLength(LPCWSTR p) {
@@ -130,20 +128,7 @@ CJpegPhoto::~CJpegPhoto() {
   UnbindCodec();
 }
 
-int CJpegPhoto::LoadCodecLibrary(LPCWSTR fileName) {
-  const bool loaded = library.Load(fileName, {u"zrJPEGDecInit", u"zrJPEGDecProcess", u"zrJPEGDecUninit",
-                                              u"zrJPEGDecSetParameter", u"zrJPEGDecGetParameter"});
-  if (!loaded) {
-    codec = JpegCodecEntries{};
-    return 0;
-  }
-  codec.init = library.Entry<ZrJpegInitFn>(kInit);
-  codec.process = library.Entry<ZrJpegProcessFn>(kProcess);
-  codec.uninit = library.Entry<ZrJpegUninitFn>(kUninit);
-  codec.setParameter = library.Entry<ZrJpegSetParameterFn>(kSetParameter);
-  codec.getParameter = library.Entry<ZrJpegGetParameterFn>(kGetParameter);
-  return 1;
-}
+int CJpegPhoto::LoadCodecLibrary(LPCWSTR fileName) { return codec.Load(library, fileName) ? 1 : 0; }
 
 int CJpegPhoto::BindCodec() {
   if (decoder != nullptr) return HasCodec() ? 1 : 0;

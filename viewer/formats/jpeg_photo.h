@@ -26,20 +26,10 @@
 #include <cstdint>
 
 #include "formats/codec_library.h"
+#include "formats/jpeg_codec_entries.h"
 #include "photo/photo_base.h"
 #include "scaling/resampler.h"
 #include "zr/codec_abi.h"
-
-// The five entry points of the JPEG codec.
-struct JpegCodecEntries {
-  ZrJpegInitFn init = nullptr;
-  ZrJpegProcessFn process = nullptr;
-  ZrJpegUninitFn uninit = nullptr;
-  ZrJpegSetParameterFn setParameter = nullptr;
-  ZrJpegGetParameterFn getParameter = nullptr;
-
-  bool Complete() const { return init && process && uninit && setParameter && getParameter; }
-};
 
 class CJpegPhoto : public CPhotoBase {
  public:
