@@ -72,20 +72,26 @@ ORDER = [
 # that its yardstick does not.
 NOTES = {
     "lxview view 4000x3000 baseline JPEG, 800x480":
-        "the photo holds the whole picture's planes (18 MB of fresh pages); 189 bands, each a synchronous "
-        "redraw sent to the window thread; then the filtered pass and the screenshot; djpeg streams rows",
+        "189 bands, each a synchronous redraw sent to the window thread (a thread wake-up per band); the "
+        "whole picture's 18 MB of planes written once (large pages); then the filtered pass (about 6 ms) and "
+        "the screenshot; djpeg streams rows",
     "same at --memory 33554432 (decoded at 1/4)":
-        "libjpeg's 4:4:4 planes at 1/4 averaged to the photo's 4:2:0; 47 band messages; the filtered pass "
-        "and the screenshot; the component and its codec loaded at run time",
+        "the filtered pass (five bilinear samples a pixel, about 6 ms); start-up: the component, the platform "
+        "and the codec loaded at run time (about 4 ms); 48 band messages; libjpeg's 4:4:4 planes at 1/4 "
+        "averaged to the photo's 4:2:0",
     "progressive 4000x3000":
-        "the whole picture's planes written beside libjpeg's coefficient buffer (page faults, memory "
-        "traffic); the filtered pass and the screenshot",
+        "the whole picture's planes written beside libjpeg's coefficient buffer; the filtered pass and the "
+        "screenshot",
     "lxview thumb 160x120 of it":
-        "process start-up: the component and the codec plugin are loaded at run time",
+        "process start-up: three shared libraries of ours, libstdc++ and the codec plugin loaded and "
+        "relocated (about 3 ms; djpeg loads libjpeg alone)",
     "lxview view 1920x1080 RGBA PNG":
         "the codec's BGR rows and alpha plane and the composite: 14 MB of fresh pages against libpng's 8 MB",
     "lxview view 3-page TIFF, every page shown":
         "each page a 24-bit copy of libtiff's raster, laid out and rendered on the page timer's thread",
+    "StretchDIBits 24 -> 16 at 1:1, 800x480":
+        "source and screen (1.9 MB) do not fit a core's L2: the byte-shuffle kernel runs at the speed of "
+        "memory, below memcpy's; the ratio moves with the machine's memory traffic",
     "RotateBuffer 90, 800x480 RGB565": "a transpose in 16 x 8 register blocks: half a memcpy's speed",
     "RotateBuffer 270, 800x480 RGB565": "a transpose in 16 x 8 register blocks: half a memcpy's speed",
 }
