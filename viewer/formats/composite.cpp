@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "scaling/avx2_target.h"
 #include "zr/picture_size.h"
 
 namespace composite {
@@ -46,25 +47,15 @@ namespace portable {
 #include "formats/composite_rows.inc"
 }  // namespace portable
 
-// The same kernel for processors with AVX2, chosen on the first blend (as
-// the resampler's kernels are: no ifunc, which the sanitizer builds
-// cannot start with).
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same kernel for processors with AVX2, chosen on the first blend (see
+// scaling/avx2_target.h).
+#if LX_AVX2_TARGET
 #define LX_COMPOSITE_AVX2 1
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+LX_BEGIN_AVX2_FUNCTIONS
 namespace avx2 {
 #include "formats/composite_rows.inc"
 }  // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+LX_END_AVX2_FUNCTIONS
 #endif
 
 std::atomic<int> g_kernels{static_cast<int>(Kernels::kBest)};

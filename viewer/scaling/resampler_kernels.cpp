@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "scaling/avx2_target.h"
 #include "scaling/resampler.h"
 #include "scaling/rgb565_convert.h"
 
@@ -104,26 +105,14 @@ namespace portable {
 #include "scaling/resampler_rows.inc"
 }  // namespace portable
 
-// The same kernels for processors with AVX2. Built with a target pragma
-// rather than an ifunc or target_clones: those resolve while the program
-// is being relocated, before a sanitizer's runtime is ready, and crash the
-// ThreadSanitizer build at start-up; this choice is made on the first call.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same kernels for processors with AVX2 (see avx2_target.h).
+#if LX_AVX2_TARGET
 #define LX_RESAMPLER_AVX2 1
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+LX_BEGIN_AVX2_FUNCTIONS
 namespace avx2 {
 #include "scaling/resampler_rows.inc"
 }  // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+LX_END_AVX2_FUNCTIONS
 #endif
 
 std::atomic<int> g_kernels{static_cast<int>(CResampler::Kernels::kBest)};
